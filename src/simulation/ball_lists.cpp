@@ -56,8 +56,8 @@ void BallLists::prepare(const std::vector<Ball>& balls) {
     strays_.push_back(i);
   }
   const auto none = static_cast<std::uint32_t>(partners_.size());
-  balls_.resize(balls.size(),
-                Listed{Vector2D(NAN, NAN), 0.0, 0.0, -1.0, 0, true, false, none, none, none});
+  balls_.resize(balls.size(), Listed{Vector2D(NAN, NAN), 0.0, 0.0, -1.0, 0, true, false});
+  lists_.resize(balls.size(), List{none, none, none});
   foundStart_.resize(balls.size() + 1);
 }
 
@@ -103,7 +103,7 @@ std::size_t BallLists::collect(const Entry& own, std::uint32_t below, std::size_
 }
 
 void BallLists::makeRoom(std::uint32_t i, std::uint32_t more) {
-  Listed& list = balls_[i];
+  List& list = lists_[i];
   if (list.roomEnd - list.end >= more) {
     return;
   }
@@ -119,16 +119,16 @@ void BallLists::makeRoom(std::uint32_t i, std::uint32_t more) {
 // Lists are short: counting where i belongs costs no mispredicted branch, as a
 // binary search would.
 void BallLists::enter(std::uint32_t h, std::uint32_t i) {
-  const std::uint32_t* const list = partners_.data() + balls_[h].start;
-  const std::uint32_t length = balls_[h].end - balls_[h].start;
+  const std::uint32_t* const list = partners_.data() + lists_[h].start;
+  const std::uint32_t length = lists_[h].end - lists_[h].start;
   const auto below = static_cast<std::uint32_t>(
       std::count_if(list, list + length, [i](std::uint32_t p) { return p < i; }));
   if (below == length || list[below] != i) {
     makeRoom(h, 1);
-    std::uint32_t* const moved = partners_.data() + balls_[h].start;
+    std::uint32_t* const moved = partners_.data() + lists_[h].start;
     std::copy_backward(moved + below, moved + length, moved + length + 1);
     moved[below] = i;
-    ++balls_[h].end;
+    ++lists_[h].end;
   }
 }
 
@@ -138,7 +138,7 @@ void BallLists::makeAll(const std::vector<Ball>& balls) {
   // Each ball keeps the allowance it was last given, if that is wider.
   for (std::uint32_t i = 0; i < n; ++i) {
     reference(i, balls[i], std::max(balls_[i].allowance, allowanceFor(balls[i].velocity, false)));
-    balls_[i].end = 0;
+    lists_[i].end = 0;
   }
   classes_.update();
   // Stage 1: each ball finds the balls below it that are listed with it.
@@ -154,10 +154,10 @@ void BallLists::makeAll(const std::vector<Ball>& balls) {
   // Stage 2: entering each ball, in ascending order, in the lists of the balls
   // below it that found it leaves every list ascending.
   for (std::size_t f = 0; f < count; ++f) {
-    ++balls_[found_[f]].end;
+    ++lists_[found_[f]].end;
   }
   std::uint32_t room = 0;
-  for (Listed& list : balls_) {
+  for (List& list : lists_) {
     list.start = room;
     room += list.end + spareRoom;
     list.end = list.start;
@@ -166,7 +166,7 @@ void BallLists::makeAll(const std::vector<Ball>& balls) {
   partners_.resize(room);
   for (std::uint32_t k = 0; k < n; ++k) {
     for (std::uint32_t f = foundStart_[k]; f < foundStart_[k + 1]; ++f) {
-      partners_[balls_[found_[f]].end++] = k;
+      partners_[lists_[found_[f]].end++] = k;
     }
   }
   compactSize_ = room;
@@ -183,7 +183,7 @@ void BallLists::relistStrays(const std::vector<Ball>& balls) {
   // where they lack it. Another stray's relisting does the same for the pair,
   // so the order of relisting does not matter.
   for (std::uint32_t i : strays_) {
-    balls_[i].end = balls_[i].start;
+    lists_[i].end = lists_[i].start;
     if (balls_[i].reach < 0.0) {
       continue;
     }
@@ -208,8 +208,8 @@ void BallLists::relistStrays(const std::vector<Ball>& balls) {
     }
     std::sort(found_.begin(), found_.begin() + above);
     makeRoom(i, above);
-    std::copy(found_.begin(), found_.begin() + above, partners_.begin() + balls_[i].start);
-    balls_[i].end += above;
+    std::copy(found_.begin(), found_.begin() + above, partners_.begin() + lists_[i].start);
+    lists_[i].end += above;
     for (std::uint32_t b = 0; b < count - above; ++b) {
       enter(below_[b], i);
     }
