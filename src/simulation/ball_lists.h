@@ -73,8 +73,8 @@ class BallLists {
   };
   // Where a ball's list lies in partners_. Kept apart from the rest, as the
   // pair pass reads every ball's and a relisting those of scattered balls:
-  // five to a cache line rather than one. Measured on the long game: frames
-  // 1-4% faster at 2,500, 5,000 and 10,000 balls.
+  // five to a cache line rather than one. Measured: most scenes' frames 1-5%
+  // faster, the long game at 5,000 balls within the noise.
   struct List {
     std::uint32_t start = 0, end = 0, roomEnd = 0;
   };
