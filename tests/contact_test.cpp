@@ -137,11 +137,13 @@ TEST_F(WorldTest, EveryPushPathGivesThePlainPushes) {
     addBall(b.x, b.y, 12 + i % 5, 10.0);
     pairs.push_back(TouchingPair{2 * i, 2 * i + 1});
   }
+  std::vector<Body> bodies;
+  copyBodies(balls, bodies);
   std::vector<PairPush> plain(pairs.size()), wide(pairs.size());
-  workOutPushes(WidePath::plain, balls.data(), pairs.data(), pairs.size(), plain.data());
+  workOutPushes(WidePath::plain, bodies.data(), pairs.data(), pairs.size(), plain.data());
   for (WidePath path : {WidePath::avx2}) {
     if (widePathAvailable(path)) {
-      workOutPushes(path, balls.data(), pairs.data(), pairs.size(), wide.data());
+      workOutPushes(path, bodies.data(), pairs.data(), pairs.size(), wide.data());
       for (std::size_t t = 0; t < pairs.size(); ++t) {
         EXPECT_PRED_FORMAT2(sameVector, wide[t].lower, plain[t].lower) << "pair " << t;
         EXPECT_PRED_FORMAT2(sameVector, wide[t].upper, plain[t].upper) << "pair " << t;

@@ -23,6 +23,7 @@ BallLists& ballLists = contactSearch.balls;
 WallLists& wallLists = contactSearch.walls;
 
 std::vector<TouchingPair> touching;  // one pair pass's touching pairs
+std::vector<Body> bodies;            // the balls as the pair pass reads them
 
 // Each ball's pushes in ascending order of the ball that pushes it, as a loop
 // over every ordered pair gives them: a push changes only the pushed ball's
@@ -32,11 +33,11 @@ std::vector<TouchingPair> touching;  // one pair pass's touching pairs
 void pairPass() {
   ballLists.refresh(balls);
   // Stage 1: the touching pairs.
-  const std::size_t count = findTouchingPairs(balls, ballLists, touching);
+  const std::size_t count = findTouchingPairs(bodies.data(), balls.size(), ballLists, touching);
   // Stage 2: the pushes, in one pass over all the pairs, as no ball's pushes
   // then wait for the end of another's loop. Working the distance out again
   // costs less than keeping it.
-  pushTouchingPairs(balls, touching.data(), count);
+  pushTouchingPairs(balls, bodies.data(), touching.data(), count);
 }
 
 void integrationPass() {
@@ -48,6 +49,8 @@ void integrationPass() {
       resolveWallContact(ball, walls[*w]);
     }
     ball.position += ball.velocity;
+    bodies[i].x = ball.position.x;
+    bodies[i].y = ball.position.y;
     ball.velocity *= damping;
     ballLists.moved(i, ball.position);
   }
@@ -72,6 +75,7 @@ void stepPhysics() {
   // Walls, radii and the ball count stay fixed for the whole run of sub-steps.
   ballLists.prepare(balls);
   wallLists.prepare(walls, balls.size());
+  copyBodies(balls, bodies);
   for (unsigned step = 0; step < subStepsPerFrame; ++step) {
     pairPass();
     integrationPass();

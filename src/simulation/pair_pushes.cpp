@@ -8,15 +8,15 @@
 namespace {
 using namespace ball_contact;
 
-void workOutPlainly(const Ball* balls, const TouchingPair* pairs, std::size_t count,
+void workOutPlainly(const Body* bodies, const TouchingPair* pairs, std::size_t count,
                     PairPush* pushes) {
   for (std::size_t t = 0; t < count; ++t) {
-    const Ball& lower = balls[pairs[t].lower];
-    const Ball& upper = balls[pairs[t].upper];
-    const double d2 = distanceSquared(lower.position, upper.position);
-    const double overlap = d2 - square(static_cast<double>(lower.radius + upper.radius));
-    pushes[t] = PairPush{pushOf(lower.position, upper.position, lower.mass, overlap),
-                         pushOf(upper.position, lower.position, upper.mass, overlap)};
+    const Body& lower = bodies[pairs[t].lower];
+    const Body& upper = bodies[pairs[t].upper];
+    const Vector2D lowerAt(lower.x, lower.y), upperAt(upper.x, upper.y);
+    const double overlap = distanceSquared(lowerAt, upperAt) - square(lower.radius + upper.radius);
+    pushes[t] = PairPush{pushOf(lowerAt, upperAt, lower.mass, overlap),
+                         pushOf(upperAt, lowerAt, upper.mass, overlap)};
   }
 }
 
@@ -33,21 +33,21 @@ WIDE __m256d pushAlong(__m256d direction, __m256d overlap, __m256d mass) {
 }
 
 // Four pairs a step; a tail of fewer is left to the plain code.
-__attribute__((target("avx2"))) void workOutWide(const Ball* balls, const TouchingPair* pairs,
+__attribute__((target("avx2"))) void workOutWide(const Body* bodies, const TouchingPair* pairs,
                                                  std::size_t count, PairPush* pushes) {
   const __m256d sign = _mm256_set1_pd(-0.0);
   const __m256d zero = _mm256_setzero_pd();
   std::size_t t = 0;
   for (; t + 4 <= count; t += 4) {
-    const Ball* l[4];
-    const Ball* u[4];
+    const Body* l[4];
+    const Body* u[4];
     for (int i = 0; i < 4; ++i) {
-      l[i] = &balls[pairs[t + i].lower];
-      u[i] = &balls[pairs[t + i].upper];
+      l[i] = &bodies[pairs[t + i].lower];
+      u[i] = &bodies[pairs[t + i].upper];
     }
-    __m256d lx, ly, ux, uy;
-    loadPositions(l, lx, ly);
-    loadPositions(u, ux, uy);
+    __m256d lx, ly, lowerRadius, lowerMass, ux, uy, upperRadius, upperMass;
+    loadBodies(l, lx, ly, lowerRadius, lowerMass);
+    loadBodies(u, ux, uy, upperRadius, upperMass);
     const __m256d dx = _mm256_sub_pd(lx, ux), dy = _mm256_sub_pd(ly, uy);  // the lower's offset
     const __m256d ex = _mm256_sub_pd(ux, lx), ey = _mm256_sub_pd(uy, ly);  // the upper's
     const __m256d manhattan = _mm256_add_pd(_mm256_andnot_pd(sign, dx), _mm256_andnot_pd(sign, dy));
@@ -65,10 +65,8 @@ __attribute__((target("avx2"))) void workOutWide(const Ball* balls, const Touchi
     const __m256d upperX = _mm256_blendv_pd(noDirection(ex), px, hasDirection);
     const __m256d upperY = _mm256_blendv_pd(noDirection(ey), py, hasDirection);
     const __m256d d2 = _mm256_add_pd(_mm256_mul_pd(ex, ex), _mm256_mul_pd(ey, ey));
-    const __m256d radiusSum = _mm256_cvtepi32_pd(_mm_add_epi32(loadRadii(l), loadRadii(u)));
+    const __m256d radiusSum = _mm256_add_pd(lowerRadius, upperRadius);
     const __m256d overlap = _mm256_sub_pd(d2, _mm256_mul_pd(radiusSum, radiusSum));
-    const __m256d lowerMass = _mm256_setr_pd(l[0]->mass, l[1]->mass, l[2]->mass, l[3]->mass);
-    const __m256d upperMass = _mm256_setr_pd(u[0]->mass, u[1]->mass, u[2]->mass, u[3]->mass);
     // Rows of (lower x, lower y, upper x, upper y), one a pair.
     const __m256d a = pushAlong(lowerX, overlap, lowerMass);
     const __m256d b = pushAlong(lowerY, overlap, lowerMass);
@@ -84,7 +82,7 @@ __attribute__((target("avx2"))) void workOutWide(const Ball* balls, const Touchi
   // The rest of the program is SSE code, which would otherwise wait on the
   // upper halves of the ymm registers left dirty here.
   _mm256_zeroupper();
-  workOutPlainly(balls, pairs + t, count - t, pushes + t);
+  workOutPlainly(bodies, pairs + t, count - t, pushes + t);
 }
 #endif
 
@@ -101,19 +99,20 @@ void apply(std::vector<Ball>& balls, const TouchingPair* pairs, const PairPush* 
 }
 }  // namespace
 
-void workOutPushes(WidePath path, const Ball* balls, const TouchingPair* pairs, std::size_t count,
+void workOutPushes(WidePath path, const Body* bodies, const TouchingPair* pairs, std::size_t count,
                    PairPush* pushes) {
 #if defined(__x86_64__)
   if (path == WidePath::avx2) {
-    workOutWide(balls, pairs, count, pushes);
+    workOutWide(bodies, pairs, count, pushes);
     return;
   }
 #endif
   static_cast<void>(path);
-  workOutPlainly(balls, pairs, count, pushes);
+  workOutPlainly(bodies, pairs, count, pushes);
 }
 
-void pushTouchingPairs(std::vector<Ball>& balls, const TouchingPair* pairs, std::size_t count) {
+void pushTouchingPairs(std::vector<Ball>& balls, const Body* bodies, const TouchingPair* pairs,
+                       std::size_t count) {
   // A chunk's pushes stay in the first level of cache until they are applied;
   // the next chunk is worked out before this one is applied, so that its
   // divisions overlap the applying's dependent chain.
@@ -121,11 +120,11 @@ void pushTouchingPairs(std::vector<Ball>& balls, const TouchingPair* pairs, std:
   const WidePath path = fastestWidePath();
   static PairPush pushes[2][chunk];  // made once: the program has one thread
   std::size_t size = std::min(chunk, count);
-  workOutPushes(path, balls.data(), pairs, size, pushes[0]);
+  workOutPushes(path, bodies, pairs, size, pushes[0]);
   for (std::size_t start = 0, k = 0; start < count; start += chunk, k ^= 1) {
     const std::size_t next = start + chunk;
     const std::size_t nextSize = next < count ? std::min(chunk, count - next) : 0;
-    workOutPushes(path, balls.data(), pairs + next, nextSize, pushes[k ^ 1]);
+    workOutPushes(path, bodies, pairs + next, nextSize, pushes[k ^ 1]);
     apply(balls, pairs + start, pushes[k], size);
     size = nextSize;
   }

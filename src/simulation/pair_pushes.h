@@ -26,15 +26,21 @@
 // with few touching pairs unchanged within the noise. Gathering the positions
 // with vgatherdpd was slower than loading them pair by pair and shuffling,
 // and AVX-512 no faster than AVX2, as a zmm division costs two ymm ones here.
+// One division of the masses a pair where they allow it (a mass of one
+// divides nothing, and equal masses give quotients equal or negated), four
+// vdivpd for four pairs instead of six, made the frame slower on an Intel
+// Xeon (Sapphire Rapids): the selects cost more than the divider saved.
+
 // What each ball of a pair gets subtracted from its velocity.
 struct PairPush {
   Vector2D lower, upper;
 };
 
 // The pushes of pairs[0 .. count), into pushes, by the path given.
-void workOutPushes(WidePath path, const Ball* balls, const TouchingPair* pairs, std::size_t count,
+void workOutPushes(WidePath path, const Body* bodies, const TouchingPair* pairs, std::size_t count,
                    PairPush* pushes);
 
 // The pair pass's pushes for all the touching pairs, in order, by the fastest
 // path this processor has.
-void pushTouchingPairs(std::vector<Ball>& balls, const TouchingPair* pairs, std::size_t count);
+void pushTouchingPairs(std::vector<Ball>& balls, const Body* bodies, const TouchingPair* pairs,
+                       std::size_t count);

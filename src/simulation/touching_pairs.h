@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "simulation/ball_lists.h"
+#include "simulation/bodies.h"
 #include "world/world.h"
 
 struct TouchingPair {
@@ -18,12 +19,13 @@ struct TouchingPair {
 //
 // Whether a candidate touches is as good as random, which a branch would pay
 // for: each is written, and kept by moving on past it if it touches. The loop
-// is bound by loading the candidates' positions, not by its arithmetic, and
-// stays plain: measured on a 2-core AMD EPYC (Zen 4) over the long game's
-// lists, testing four candidates at once with AVX2 took 1.27 of its time at
-// 2,500 balls, 1.00 at 5,000 and 0.86 at 10,000; a copy of the positions packed
-// tighter was no faster, and one loop over all the lists' groups of four,
-// moving to the next ball without a jump, three times slower, as each group
-// then waited on the one before it.
-std::size_t findTouchingPairs(const std::vector<Ball>& balls, const BallLists& lists,
+// is bound by loading the candidates' bodies, not by its arithmetic, and stays
+// plain: measured on a 2-core AMD EPYC (Zen 4) over the long game's lists,
+// testing four candidates at once with AVX2 took 1.27 of its time at 2,500
+// balls, 1.00 at 5,000 and 0.86 at 10,000; one loop over all the lists'
+// groups of four, moving to the next ball without a jump, three times as
+// long, as each group then waited on the one before it. On an Intel Xeon
+// (Sapphire Rapids), four at once from the packed bodies left the frame at
+// 10,000 balls as it was.
+std::size_t findTouchingPairs(const Body* bodies, std::size_t ballCount, const BallLists& lists,
                               std::vector<TouchingPair>& touching);
