@@ -18,14 +18,11 @@ struct alignas(32) Body {
   double x, y, radius, mass;
 };
 
-inline Body bodyOf(const Ball& ball) {
-  return Body{ball.position.x, ball.position.y, static_cast<double>(ball.radius), ball.mass};
-}
-
 // Every ball's body, once a frame: positions may have been set from outside.
 inline void copyBodies(const std::vector<Ball>& balls, std::vector<Body>& bodies) {
   bodies.resize(balls.size());
   for (std::size_t i = 0; i < balls.size(); ++i) {
-    bodies[i] = bodyOf(balls[i]);
+    const Ball& ball = balls[i];
+    bodies[i] = Body{ball.position.x, ball.position.y, static_cast<double>(ball.radius), ball.mass};
   }
 }

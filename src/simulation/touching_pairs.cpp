@@ -1,12 +1,12 @@
 #include "simulation/touching_pairs.h"
 
-std::size_t findTouchingPairs(const Body* bodies, std::size_t ballCount, const BallLists& lists,
+std::size_t findTouchingPairs(const std::vector<Body>& bodies, const BallLists& lists,
                               std::vector<TouchingPair>& touching) {
   if (touching.size() < lists.listedMost()) {
     touching.resize(2 * lists.listedMost());
   }
   std::size_t count = 0;
-  for (std::uint32_t i = 0; i < ballCount; ++i) {
+  for (std::uint32_t i = 0; i < bodies.size(); ++i) {
     const Body& ball = bodies[i];
     for (auto k = lists.above(i); k != lists.aboveEnd(i); ++k) {
       const Body& other = bodies[*k];

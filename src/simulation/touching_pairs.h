@@ -27,5 +27,5 @@ struct TouchingPair {
 // long, as each group then waited on the one before it. On an Intel Xeon
 // (Sapphire Rapids), four at once from the packed bodies left the frame at
 // 10,000 balls as it was.
-std::size_t findTouchingPairs(const Body* bodies, std::size_t ballCount, const BallLists& lists,
+std::size_t findTouchingPairs(const std::vector<Body>& bodies, const BallLists& lists,
                               std::vector<TouchingPair>& touching);
