@@ -23,6 +23,8 @@ constexpr double stepsAhead = 20.0, largestAllowance = 128.0;
 // sub-step, or the lists have spread over twice their room.
 constexpr std::uint32_t spareRoom = 4;
 constexpr std::size_t strayShare = 2;
+// Listed with none: when the lists are all made, no ball was listed before.
+const CellGrid::Entry nowhere{Vector2D(NAN, NAN), -1.0, 0};
 
 // A NaN or infinite speed leaves the largest allowance.
 double allowanceFor(const Vector2D& velocity, bool alone) {
@@ -86,9 +88,8 @@ void BallLists::reference(std::uint32_t i, const Ball& ball, double allowed) {
   classes_.set(i, listed.reference, listed.reach);
 }
 
-// Writes to found_, from count on, the balls listed with own that are below
-// below and not own itself, and returns the new count.
-std::size_t BallLists::collect(const Entry& own, std::uint32_t below, std::size_t count) {
+std::size_t BallLists::collect(const Entry& own, const Entry& before, std::uint32_t below,
+                               std::size_t count) {
   const WidePath path = fastestWidePath();
   classes_.visitNear(own.point, own.reach, [&](const Entry* begin, const Entry* end) {
     // Four more than the most there can be, for the last four written at once.
@@ -97,7 +98,8 @@ std::size_t BallLists::collect(const Entry& own, std::uint32_t below, std::size_
       found_.resize(2 * most);
     }
     count = static_cast<std::size_t>(
-        writeListed(path, own, below, begin, end, found_.data() + count) - found_.data());
+        writeListed(path, own, before, below, begin, end, found_.data() + count, known_) -
+        found_.data());
   });
   return count;
 }
@@ -147,7 +149,7 @@ void BallLists::makeAll(const std::vector<Ball>& balls) {
     foundStart_[k] = static_cast<std::uint32_t>(count);
     if (balls_[k].reach >= 0.0) {
       const Entry own{balls_[k].reference, balls_[k].reach, k};
-      count = collect(own, k, count);
+      count = collect(own, nowhere, k, count);
     }
   }
   foundStart_[n] = static_cast<std::uint32_t>(count);
@@ -175,20 +177,27 @@ void BallLists::makeAll(const std::vector<Ball>& balls) {
 void BallLists::relistStrays(const std::vector<Ball>& balls) {
   // Stage 1: new reference points. A stray that was alone when it was last
   // listed is offered the allowance of one alone.
+  before_.clear();
   for (std::uint32_t i : strays_) {
+    before_.push_back(Entry{balls_[i].reference, balls_[i].reach, i});
     reference(i, balls[i], allowanceFor(balls[i].velocity, balls_[i].alone));
   }
   classes_.update();
   // Stage 2: a stray's own list is made afresh; the lists below it gain it
   // where they lack it. Another stray's relisting does the same for the pair,
   // so the order of relisting does not matter.
-  for (std::uint32_t i : strays_) {
+  for (std::size_t s = 0; s < strays_.size(); ++s) {
+    const std::uint32_t i = strays_[s];
     lists_[i].end = lists_[i].start;
     if (balls_[i].reach < 0.0) {
       continue;
     }
+    // The lists below that hold it are left as they are: every pair listed
+    // together is in its lower ball's list, so the balls below i listed with
+    // where it was listed before have it. Most of a stray's neighbours are.
     const auto find = [&] {
-      return collect(Entry{balls_[i].reference, balls_[i].reach, i}, UINT32_MAX, 0);
+      known_ = 0;
+      return collect(Entry{balls_[i].reference, balls_[i].reach, i}, before_[s], UINT32_MAX, 0);
     };
     std::size_t count = find();
     // One that is no longer alone takes the usual allowance, so as not to list
@@ -198,7 +207,7 @@ void BallLists::relistStrays(const std::vector<Ball>& balls) {
       reference(i, balls[i], allowanceFor(balls[i].velocity, false));
       count = find();
     }
-    balls_[i].alone = count == 0;
+    balls_[i].alone = count + known_ == 0;
     // Only those above i need sorting, for its own list: a split with no branch.
     below_.resize(count);
     std::uint32_t above = 0;
