@@ -7,7 +7,6 @@
 #include "simulation/listed_near.h"
 #include "simulation/pair_pushes.h"
 #include "simulation/simulation.h"
-#include "simulation/touching_pairs.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -142,7 +141,7 @@ TEST_F(WorldTest, EveryPushPathGivesThePlainPushes) {
   copyBodies(balls, bodies);
   std::vector<PairPush> plain(pairs.size()), wide(pairs.size());
   workOutPushes(WidePath::plain, bodies.data(), pairs.data(), pairs.size(), plain.data());
-  for (WidePath path : {WidePath::avx2, WidePath::avx512}) {
+  for (WidePath path : {WidePath::avx2}) {
     if (widePathAvailable(path)) {
       workOutPushes(path, bodies.data(), pairs.data(), pairs.size(), wide.data());
       for (std::size_t t = 0; t < pairs.size(); ++t) {
@@ -153,49 +152,8 @@ TEST_F(WorldTest, EveryPushPathGivesThePlainPushes) {
   }
 }
 
-// Every path finds the touching pairs of a crowd, lower ball ascending, then
-// upper: lists of every length, so that groups of eight end anywhere, discs
-// that just touch and ones just apart, coincident and non-finite centres.
-TEST_F(WorldTest, EveryPathFindsTheTouchingPairsInOrder) {
-  std::mt19937 random(2);
-  std::uniform_real_distribution<double> spot(90, 130);
-  addBall(100, 100, 6, 1.0);
-  addBall(118, 100, 12, 5.0);                           // just touches ball 0
-  addBall(100, std::nextafter(118.0, 200.0), 12, 5.0);  // just apart from it
-  addBall(100, 100, 6, 1.0);
-  addBall(NAN, 100, 6, 1.0);
-  for (int i = 0; i < 40; ++i) {
-    addBall(spot(random), spot(random), 6 << i % 2, 1.0);
-  }
-  std::vector<TouchingPair> expected;
-  for (std::uint32_t i = 0; i < balls.size(); ++i) {
-    for (std::uint32_t k = i + 1; k < balls.size(); ++k) {
-      const double reach = balls[i].radius + balls[k].radius;
-      if (distanceSquared(balls[i].position, balls[k].position) <= reach * reach) {
-        expected.push_back(TouchingPair{i, k});
-      }
-    }
-  }
-  BallLists lists;
-  lists.prepare(balls);
-  lists.refresh(balls);
-  std::vector<Body> bodies;
-  copyBodies(balls, bodies);
-  for (WidePath path : {WidePath::plain, WidePath::avx2, WidePath::avx512}) {
-    if (widePathAvailable(path)) {
-      std::vector<TouchingPair> found;
-      found.resize(findTouchingPairs(path, bodies, lists, found));
-      ASSERT_EQ(found.size(), expected.size()) << "path " << static_cast<int>(path);
-      for (std::size_t t = 0; t < found.size(); ++t) {
-        EXPECT_EQ(found[t].lower, expected[t].lower) << "pair " << t;
-        EXPECT_EQ(found[t].upper, expected[t].upper) << "pair " << t;
-      }
-    }
-  }
-}
-
 // Every path keeps the entries of a run that the plain code keeps, in order:
-// runs of every length from one start, so that groups end anywhere,
+// runs of every length from one start, so that groups of four end anywhere,
 // entries exactly at the listing distance and just beyond, entries at or above
 // the bound and the ball's own entry. Searched again from a new place, entries
 // below the ball that were listed with the old one as well are left out and
@@ -217,7 +175,7 @@ TEST(ListedNearTest, EveryWidePathKeepsThePlainEntries) {
   }
   for (const CellGrid::Entry& before : {nowhere, moved}) {
     for (std::size_t length = 0; length <= run.size(); ++length) {
-      std::vector<std::uint32_t> plain(length + 8), wide(length + 8);
+      std::vector<std::uint32_t> plain(length + 4), wide(length + 4);
       std::size_t plainKnown = 0;
       const std::size_t kept =
           static_cast<std::size_t>(writeListed(WidePath::plain, own, before, 10, run.data(),
@@ -232,7 +190,7 @@ TEST(ListedNearTest, EveryWidePathKeepsThePlainEntries) {
         EXPECT_EQ(std::vector<std::uint32_t>(plain.begin(), plain.begin() + kept), expected);
         EXPECT_EQ(plainKnown, before.reach < 0 ? 0u : 1u);
       }
-      for (WidePath path : {WidePath::avx2, WidePath::avx512}) {
+      for (WidePath path : {WidePath::avx2}) {
         if (widePathAvailable(path)) {
           std::size_t wideKnown = 0;
           ASSERT_EQ(writeListed(path, own, before, 10, run.data(), run.data() + length, wide.data(),

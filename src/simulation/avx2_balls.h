@@ -2,12 +2,10 @@
 
 // What the AVX2 kernels share: loads of bodies' fields into registers and the
 // count of a mask, for code compiled for AVX2 alone (WIDE functions, or those
-// with the avx2 target), which only runs where the processor has it; and the
-// same for the AVX-512 kernels (WIDE512).
+// with the avx2 target), which only runs where the processor has it.
 #if defined(__x86_64__)
 #include <immintrin.h>
 
-#include <cstddef>
 #include <cstdint>
 
 #include "simulation/bodies.h"
@@ -15,7 +13,6 @@
 // Only the functions marked so use AVX2; none uses fused multiply-add, which
 // is not in their target, and contraction is off.
 #define WIDE __attribute__((target("avx2"), always_inline)) inline
-#define WIDE512 __attribute__((target("avx512f,avx512vl,avx512dq"), always_inline)) inline
 
 // The fields of four bodies, each field a vector across them: one load a
 // body and a transpose.
@@ -34,10 +31,5 @@ WIDE void loadBodies(const Body* const* b, __m256d& x, __m256d& y, __m256d& radi
 WIDE unsigned keptCount(int mask) {
   constexpr std::uint64_t counts = 0x4332322132212110;  // four bits a mask
   return counts >> 4 * mask & 15;
-}
-
-// The first left of eight lanes: all of them when left is eight or more.
-WIDE512 __mmask8 firstLanes(std::ptrdiff_t left) {
-  return left >= 8 ? __mmask8{0xff} : static_cast<__mmask8>((1u << left) - 1);
 }
 #endif

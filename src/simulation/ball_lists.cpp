@@ -93,7 +93,7 @@ std::size_t BallLists::collect(const Entry& own, const Entry& before, std::uint3
   const WidePath path = fastestWidePath();
   classes_.visitNear(own.point, own.reach, [&](const Entry* begin, const Entry* end) {
     // Four more than the most there can be, for the last four written at once.
-    const std::size_t most = count + static_cast<std::size_t>(end - begin) + 8;
+    const std::size_t most = count + static_cast<std::size_t>(end - begin) + 4;
     if (found_.size() < most) {
       found_.resize(2 * most);
     }

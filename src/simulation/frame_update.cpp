@@ -33,7 +33,7 @@ std::vector<Body> bodies;            // the balls as the pair pass reads them
 void pairPass() {
   ballLists.refresh(balls);
   // Stage 1: the touching pairs.
-  const std::size_t count = findTouchingPairs(fastestWidePath(), bodies, ballLists, touching);
+  const std::size_t count = findTouchingPairs(bodies, ballLists, touching);
   // Stage 2: the pushes, in one pass over all the pairs, as no ball's pushes
   // then wait for the end of another's loop. Working the distance out again
   // costs less than keeping it.

@@ -112,64 +112,6 @@ __attribute__((target("avx2"))) std::uint32_t* writeWide(const Entry& own, const
   _mm256_zeroupper();
   return out;
 }
-
-// Entries 2 pair and 2 pair + 1 of eight from e, eight words, as far as live
-// has them: a masked load does not read past the run.
-WIDE512 __m512d loadTwo(const double* e, __mmask8 live, int pair) {
-  const unsigned both = static_cast<unsigned>(live >> (2 * pair)) & 3u;
-  const auto words = static_cast<__mmask8>(both == 3 ? 0xff : both == 1 ? 0x0f : 0);
-  return _mm512_maskz_loadu_pd(words, e + 8 * pair);
-}
-
-// Whether eight entries are at most the sum of the reaches from point.
-WIDE512 __mmask8 listedWith(__mmask8 live, const __m512d& x, const __m512d& y, const __m512d& reach,
-                            const Entry& point) {
-  const __m512d dx = _mm512_sub_pd(x, _mm512_set1_pd(point.point.x));
-  const __m512d dy = _mm512_sub_pd(y, _mm512_set1_pd(point.point.y));
-  const __m512d d2 = _mm512_add_pd(_mm512_mul_pd(dx, dx), _mm512_mul_pd(dy, dy));
-  const __m512d limit = _mm512_mul_pd(_mm512_add_pd(_mm512_set1_pd(point.reach), reach),
-                                      _mm512_set1_pd(1.0 + listingSlack));
-  return _mm512_mask_cmp_pd_mask(live, d2, _mm512_mul_pd(limit, limit), _CMP_LE_OQ);
-}
-
-// Eight entries at once, two loaded into a register and sorted into one
-// register a field by two rounds of shuffles; those kept are packed together
-// by a compress.
-__attribute__((target("avx512f,avx512vl,avx512dq,popcnt"))) std::uint32_t* writeWide8(
-    const Entry& own, const Entry& before, std::uint32_t below, const Entry* begin,
-    const Entry* end, std::uint32_t* out, std::size_t& known) {
-  const __m512i firstHalves = _mm512_setr_epi64(0, 4, 8, 12, 1, 5, 9, 13);
-  const __m512i secondHalves = _mm512_setr_epi64(2, 6, 10, 14, 3, 7, 11, 15);
-  const __m512i lowHalves = _mm512_setr_epi64(0, 1, 2, 3, 8, 9, 10, 11);
-  const __m512i highHalves = _mm512_setr_epi64(4, 5, 6, 7, 12, 13, 14, 15);
-  const __m256i belowIndex = _mm256_set1_epi32(static_cast<int>(below));
-  const __m256i ownIndex = _mm256_set1_epi32(static_cast<int>(own.index));
-  for (const Entry* e = begin; e < end; e += 8) {
-    const __mmask8 live = firstLanes(end - e);
-    const __m512d e01 = loadTwo(&e->point.x, live, 0), e23 = loadTwo(&e->point.x, live, 1);
-    const __m512d e45 = loadTwo(&e->point.x, live, 2), e67 = loadTwo(&e->point.x, live, 3);
-    // (x0..3, y0..3), (reach0..3, words0..3), and the same for 4..7.
-    const __m512d xy03 = _mm512_permutex2var_pd(e01, firstHalves, e23);
-    const __m512d rw03 = _mm512_permutex2var_pd(e01, secondHalves, e23);
-    const __m512d xy47 = _mm512_permutex2var_pd(e45, firstHalves, e67);
-    const __m512d rw47 = _mm512_permutex2var_pd(e45, secondHalves, e67);
-    const __m512d ex = _mm512_permutex2var_pd(xy03, lowHalves, xy47);
-    const __m512d ey = _mm512_permutex2var_pd(xy03, highHalves, xy47);
-    const __m512d eReach = _mm512_permutex2var_pd(rw03, lowHalves, rw47);
-    const __m256i index = _mm512_maskz_cvtepi64_epi32(
-        0xff, _mm512_castpd_si512(_mm512_permutex2var_pd(rw03, highHalves, rw47)));
-    const __mmask8 wanted = _mm256_mask_cmplt_epu32_mask(live, index, belowIndex) &
-                            _mm256_cmpneq_epi32_mask(index, ownIndex);
-    const __mmask8 listed = listedWith(wanted, ex, ey, eReach, own);
-    const __mmask8 listedBefore =
-        listedWith(_mm256_cmplt_epu32_mask(index, ownIndex), ex, ey, eReach, before);
-    const auto kept = static_cast<__mmask8>(listed & ~listedBefore);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_maskz_compress_epi32(kept, index));
-    out += __builtin_popcount(kept);
-    known += static_cast<std::size_t>(__builtin_popcount(listed & listedBefore));
-  }
-  return out;
-}
 #endif
 }  // namespace
 
@@ -177,9 +119,6 @@ std::uint32_t* writeListed(WidePath path, const Entry& own, const Entry& before,
                            std::uint32_t below, const Entry* begin, const Entry* end,
                            std::uint32_t* out, std::size_t& known) {
 #if defined(__x86_64__)
-  if (path == WidePath::avx512) {
-    return writeWide8(own, before, below, begin, end, out, known);
-  }
   if (path == WidePath::avx2) {
     return writeWide(own, before, below, begin, end, out, known);
   }

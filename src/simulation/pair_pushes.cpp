@@ -102,7 +102,7 @@ void apply(std::vector<Ball>& balls, const TouchingPair* pairs, const PairPush* 
 void workOutPushes(WidePath path, const Body* bodies, const TouchingPair* pairs, std::size_t count,
                    PairPush* pushes) {
 #if defined(__x86_64__)
-  if (path != WidePath::plain) {
+  if (path == WidePath::avx2) {
     workOutWide(bodies, pairs, count, pushes);
     return;
   }

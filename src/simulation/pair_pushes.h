@@ -25,8 +25,7 @@
 // 5,000 balls 0.69-0.92 of the scalar one, settled piles 0.84-0.89, scenes
 // with few touching pairs unchanged within the noise. Gathering the positions
 // with vgatherdpd was slower than loading them pair by pair and shuffling,
-// and AVX-512 no faster than AVX2, as a zmm division costs two ymm ones here:
-// its path takes the AVX2 code.
+// and AVX-512 no faster than AVX2, as a zmm division costs two ymm ones here.
 // One division of the masses a pair where they allow it (a mass of one
 // divides nothing, and equal masses give quotients equal or negated), four
 // vdivpd for four pairs instead of six, made the frame slower on an Intel

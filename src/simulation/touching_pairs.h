@@ -6,7 +6,6 @@
 
 #include "simulation/ball_lists.h"
 #include "simulation/bodies.h"
-#include "simulation/wide_path.h"
 #include "world/world.h"
 
 struct TouchingPair {
@@ -19,17 +18,14 @@ struct TouchingPair {
 // needed and may hold more entries past them.
 //
 // Whether a candidate touches is as good as random, which a branch would pay
-// for: each is written, and kept by moving on past it if it touches. The plain
-// loop is bound by its instructions and by loading the candidates' bodies, not
-// by its arithmetic. Measured on a 2-core AMD EPYC (Zen 4) over the long
-// game's lists, testing four candidates at once with AVX2 took 1.27 of its
-// time at 2,500 balls, 1.00 at 5,000 and 0.86 at 10,000; one loop over all
-// the lists' groups of four, moving to the next ball without a jump, three
-// times as long, as each group then waited on the one before it. On an Intel
-// Xeon (Sapphire Rapids), four at once from the packed bodies left the frame
-// at 10,000 balls as it was, and the AVX2 path keeps the plain loop. There,
-// eight at once with AVX-512, the bodies' fields gathered and the touching
-// pairs packed by a compress, took 0.75 to 0.8 of the plain loop's time on the
-// lists of the long game at 5,000 and 10,000 balls.
-std::size_t findTouchingPairs(WidePath path, const std::vector<Body>& bodies,
-                              const BallLists& lists, std::vector<TouchingPair>& touching);
+// for: each is written, and kept by moving on past it if it touches. The loop
+// is bound by loading the candidates' bodies, not by its arithmetic, and stays
+// plain: measured on a 2-core AMD EPYC (Zen 4) over the long game's lists,
+// testing four candidates at once with AVX2 took 1.27 of its time at 2,500
+// balls, 1.00 at 5,000 and 0.86 at 10,000; one loop over all the lists'
+// groups of four, moving to the next ball without a jump, three times as
+// long, as each group then waited on the one before it. On an Intel Xeon
+// (Sapphire Rapids), four at once from the packed bodies left the frame at
+// 10,000 balls as it was.
+std::size_t findTouchingPairs(const std::vector<Body>& bodies, const BallLists& lists,
+                              std::vector<TouchingPair>& touching);
