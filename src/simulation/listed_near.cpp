@@ -7,6 +7,9 @@
 namespace {
 using Entry = CellGrid::Entry;
 
+// Only what is listed with before is left out; lookBefore false skips the
+// distances to a before that is nowhere, whose results it knows.
+template <bool lookBefore>
 std::uint32_t* writePlainly(const Entry& own, const Entry& before, std::uint32_t below,
                             const Entry* begin, const Entry* end, std::uint32_t* out,
                             std::size_t& known) {
@@ -15,8 +18,8 @@ std::uint32_t* writePlainly(const Entry& own, const Entry& before, std::uint32_t
     const unsigned listed = static_cast<unsigned>(listedTogether(own, *e)) &
                             static_cast<unsigned>(e->index < below) &
                             static_cast<unsigned>(e->index != own.index);
-    const unsigned listedBefore = static_cast<unsigned>(e->index < own.index) &
-                                  static_cast<unsigned>(listedTogether(before, *e));
+    const unsigned listedBefore = lookBefore && (static_cast<unsigned>(e->index < own.index) &
+                                                 static_cast<unsigned>(listedTogether(before, *e)));
     *out = e->index;
     out += listed & (listedBefore ^ 1u);
     known += listed & listedBefore;
@@ -62,6 +65,7 @@ WIDE int listedWith(const __m256d& x, const __m256d& y, const __m256d& reach, co
   return _mm256_movemask_pd(_mm256_cmp_pd(d2, _mm256_mul_pd(limit, limit), _CMP_LE_OQ));
 }
 
+template <bool lookBefore>
 __attribute__((target("avx2"))) std::uint32_t* writeWide(const Entry& own, const Entry& before,
                                                          std::uint32_t below, const Entry* begin,
                                                          const Entry* end, std::uint32_t* out,
@@ -97,8 +101,10 @@ __attribute__((target("avx2"))) std::uint32_t* writeWide(const Entry& own, const
         _mm_andnot_si128(_mm_cmpeq_epi32(index, ownIndex), _mm_cmpgt_epi32(belowTop, indexTop));
     const int listed = listedWith(ex, ey, eReach, own) &
                        _mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(wanted, live)));
-    const int listedBefore = listedWith(ex, ey, eReach, before) &
-                             _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(ownTop, indexTop)));
+    const int listedBefore =
+        lookBefore ? listedWith(ex, ey, eReach, before) &
+                         _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(ownTop, indexTop)))
+                   : 0;
     const int kept = listed & ~listedBefore;
     known += keptCount(listed & listedBefore);
     _mm_storeu_si128(
@@ -118,11 +124,15 @@ __attribute__((target("avx2"))) std::uint32_t* writeWide(const Entry& own, const
 std::uint32_t* writeListed(WidePath path, const Entry& own, const Entry& before,
                            std::uint32_t below, const Entry* begin, const Entry* end,
                            std::uint32_t* out, std::size_t& known) {
+  // A before with no reach stands nowhere, as when all the lists are made.
+  const bool lookBefore = before.reach >= 0.0;
 #if defined(__x86_64__)
   if (path == WidePath::avx2) {
-    return writeWide(own, before, below, begin, end, out, known);
+    return lookBefore ? writeWide<true>(own, before, below, begin, end, out, known)
+                      : writeWide<false>(own, before, below, begin, end, out, known);
   }
 #endif
   static_cast<void>(path);
-  return writePlainly(own, before, below, begin, end, out, known);
+  return lookBefore ? writePlainly<true>(own, before, below, begin, end, out, known)
+                    : writePlainly<false>(own, before, below, begin, end, out, known);
 }
