@@ -155,54 +155,38 @@ TEST_F(WorldTest, EveryPushPathGivesThePlainPushes) {
 // Every path keeps the entries of a run that the plain code keeps, in order:
 // runs of every length from one start, so that groups of four end anywhere,
 // entries exactly at the listing distance and just beyond, entries at or above
-// the bound and the ball's own entry. Searched again from a new place, entries
-// below the ball that were listed with the old one as well are left out and
-// counted, and those above it are kept.
+// the bound and the ball's own entry.
 TEST(ListedNearTest, EveryWidePathKeepsThePlainEntries) {
   const CellGrid::Entry own{Vector2D(100, 100), 8, 5};
-  const CellGrid::Entry nowhere{Vector2D(NAN, NAN), -1, 5};
-  const CellGrid::Entry moved{Vector2D(96, 100), 8, 5};
   const double exact = 8 * (1.0 + listingSlack) + 8 * (1.0 + listingSlack);
-  std::vector<CellGrid::Entry> run = {
-      {Vector2D(100 + exact, 100), 8, 1}, {Vector2D(std::nextafter(100 + exact, 200), 100), 8, 2},
-      {Vector2D(101, 100), 3, 5},         {Vector2D(102, 101), 3, 9},
-      {Vector2D(102, 101), 3, 10},        {Vector2D(98, 100), 3, 4}};
-  const std::size_t fixed = run.size();
+  std::vector<CellGrid::Entry> run = {{Vector2D(100 + exact, 100), 8, 1},
+                                      {Vector2D(std::nextafter(100 + exact, 200), 100), 8, 2},
+                                      {Vector2D(101, 100), 3, 5},
+                                      {Vector2D(102, 101), 3, 9},
+                                      {Vector2D(102, 101), 3, 10}};
   std::mt19937 random(3);
   std::uniform_real_distribution<double> spot(80, 120), reach(1, 9);
   for (std::uint32_t e = 0; e < 20; ++e) {
     run.push_back({Vector2D(spot(random), spot(random)), reach(random), e * 7 % 13});
   }
-  for (const CellGrid::Entry& before : {nowhere, moved}) {
-    for (std::size_t length = 0; length <= run.size(); ++length) {
-      std::vector<std::uint32_t> plain(length + 4), wide(length + 4);
-      std::size_t plainKnown = 0;
-      const std::size_t kept =
-          static_cast<std::size_t>(writeListed(WidePath::plain, own, before, 10, run.data(),
-                                               run.data() + length, plain.data(), plainKnown) -
-                                   plain.data());
-      if (length == fixed) {
-        // Ball 1 is exactly at the listing distance from own and beyond it
-        // from moved; balls 9 and 4 are near both, and only 4 is below own.
-        const std::vector<std::uint32_t> expected = before.reach < 0
-                                                        ? std::vector<std::uint32_t>{1, 9, 4}
-                                                        : std::vector<std::uint32_t>{1, 9};
-        EXPECT_EQ(std::vector<std::uint32_t>(plain.begin(), plain.begin() + kept), expected);
-        EXPECT_EQ(plainKnown, before.reach < 0 ? 0u : 1u);
-      }
-      for (WidePath path : {WidePath::avx2}) {
-        if (widePathAvailable(path)) {
-          std::size_t wideKnown = 0;
-          ASSERT_EQ(writeListed(path, own, before, 10, run.data(), run.data() + length, wide.data(),
-                                wideKnown) -
-                        wide.data(),
-                    static_cast<std::ptrdiff_t>(kept))
-              << "a run of " << length;
-          plain.resize(kept);
-          wide.resize(kept);
-          EXPECT_EQ(wide, plain) << "a run of " << length;
-          EXPECT_EQ(wideKnown, plainKnown) << "a run of " << length;
-        }
+  for (std::size_t length = 0; length <= run.size(); ++length) {
+    std::vector<std::uint32_t> plain(length + 4), wide(length + 4);
+    const std::size_t kept = static_cast<std::size_t>(
+        writeListed(WidePath::plain, own, 10, run.data(), run.data() + length, plain.data()) -
+        plain.data());
+    if (length == run.size()) {
+      EXPECT_EQ(plain[0], 1u);
+      EXPECT_EQ(plain[1], 9u);
+    }
+    for (WidePath path : {WidePath::avx2}) {
+      if (widePathAvailable(path)) {
+        ASSERT_EQ(
+            writeListed(path, own, 10, run.data(), run.data() + length, wide.data()) - wide.data(),
+            static_cast<std::ptrdiff_t>(kept))
+            << "a run of " << length;
+        plain.resize(kept);
+        wide.resize(kept);
+        EXPECT_EQ(wide, plain) << "a run of " << length;
       }
     }
   }

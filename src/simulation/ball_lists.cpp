@@ -23,8 +23,6 @@ constexpr double stepsAhead = 20.0, largestAllowance = 128.0;
 // sub-step, or the lists have spread over twice their room.
 constexpr std::uint32_t spareRoom = 4;
 constexpr std::size_t strayShare = 2;
-// Listed with none: when the lists are all made, no ball was listed before.
-const CellGrid::Entry nowhere{Vector2D(NAN, NAN), -1.0, 0};
 
 // A NaN or infinite speed leaves the largest allowance.
 double allowanceFor(const Vector2D& velocity, bool alone) {
@@ -88,8 +86,9 @@ void BallLists::reference(std::uint32_t i, const Ball& ball, double allowed) {
   classes_.set(i, listed.reference, listed.reach);
 }
 
-std::size_t BallLists::collect(const Entry& own, const Entry& before, std::uint32_t below,
-                               std::size_t count) {
+// Writes to found_, from count on, the balls listed with own that are below
+// below and not own itself, and returns the new count.
+std::size_t BallLists::collect(const Entry& own, std::uint32_t below, std::size_t count) {
   const WidePath path = fastestWidePath();
   classes_.visitNear(own.point, own.reach, [&](const Entry* begin, const Entry* end) {
     // Four more than the most there can be, for the last four written at once.
@@ -98,8 +97,7 @@ std::size_t BallLists::collect(const Entry& own, const Entry& before, std::uint3
       found_.resize(2 * most);
     }
     count = static_cast<std::size_t>(
-        writeListed(path, own, before, below, begin, end, found_.data() + count, known_) -
-        found_.data());
+        writeListed(path, own, below, begin, end, found_.data() + count) - found_.data());
   });
   return count;
 }
@@ -149,7 +147,7 @@ void BallLists::makeAll(const std::vector<Ball>& balls) {
     foundStart_[k] = static_cast<std::uint32_t>(count);
     if (balls_[k].reach >= 0.0) {
       const Entry own{balls_[k].reference, balls_[k].reach, k};
-      count = collect(own, nowhere, k, count);
+      count = collect(own, k, count);
     }
   }
   foundStart_[n] = static_cast<std::uint32_t>(count);
@@ -192,12 +190,8 @@ void BallLists::relistStrays(const std::vector<Ball>& balls) {
     if (balls_[i].reach < 0.0) {
       continue;
     }
-    // The lists below that hold it are left as they are: every pair listed
-    // together is in its lower ball's list, so the balls below i listed with
-    // where it was listed before have it. Most of a stray's neighbours are.
     const auto find = [&] {
-      known_ = 0;
-      return collect(Entry{balls_[i].reference, balls_[i].reach, i}, before_[s], UINT32_MAX, 0);
+      return collect(Entry{balls_[i].reference, balls_[i].reach, i}, UINT32_MAX, 0);
     };
     std::size_t count = find();
     // One that is no longer alone takes the usual allowance, so as not to list
@@ -207,7 +201,7 @@ void BallLists::relistStrays(const std::vector<Ball>& balls) {
       reference(i, balls[i], allowanceFor(balls[i].velocity, false));
       count = find();
     }
-    balls_[i].alone = count + known_ == 0;
+    balls_[i].alone = count == 0;
     // Only those above i need sorting, for its own list: a split with no branch.
     below_.resize(count);
     std::uint32_t above = 0;
@@ -219,10 +213,21 @@ void BallLists::relistStrays(const std::vector<Ball>& balls) {
     makeRoom(i, above);
     std::copy(found_.begin(), found_.begin() + above, partners_.begin() + lists_[i].start);
     lists_[i].end += above;
+    // Every pair listed together is in its lower ball's list, so a ball below
+    // that was listed with where i stood before has it, and its list is not
+    // read; nor need it be for one that strays now, whose own list is made
+    // afresh. Most of a stray's neighbours are such. Measured on a 2-core
+    // Intel Xeon (Sapphire Rapids): the long game at 10,000 balls 0.92 of
+    // its frame, at 5,000 balls 0.95.
+    std::uint32_t lower = 0;
+    for (std::uint32_t b = 0; b < count - above; ++b) {
+      const std::uint32_t h = below_[b];
+      below_[lower] = h;
+      lower += !listedTogether(before_[s], Entry{balls_[h].reference, balls_[h].reach, h});
+    }
     // Entering waits on loading the scattered lists below: each is fetched
     // four balls ahead. Measured on the long game: 9% off the frame at 10,000
     // balls (21.1 ms against 23.1), at 5,000 balls and fewer within the noise.
-    const std::uint32_t lower = count - above;
     for (std::uint32_t b = 0; b < lower; ++b) {
       if (b + 4 < lower) {
         __builtin_prefetch(partners_.data() + lists_[below_[b + 4]].start);

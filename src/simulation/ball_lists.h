@@ -55,11 +55,7 @@ class BallLists {
   void relistStrays(const std::vector<Ball>& balls);
   // Sets ball i's reference point where it is now, with the given allowance.
   void reference(std::uint32_t i, const Ball& ball, double allowance);
-  // Writes to found_, from count on, the balls listed with own that are below
-  // below and not own itself, except those below own also listed with before
-  // (counted in known_), and returns the new count.
-  std::size_t collect(const Entry& own, const Entry& before, std::uint32_t below,
-                      std::size_t count);
+  std::size_t collect(const Entry& own, std::uint32_t below, std::size_t count);
   // Makes room in ball i's list for more entries.
   void makeRoom(std::uint32_t i, std::uint32_t more);
   // Enters i in ball h's list, unless it is there.
@@ -88,7 +84,6 @@ class BallLists {
   std::vector<List> lists_;
   std::vector<std::uint32_t> strays_;
   std::vector<Entry> before_;  // where each stray was listed until now
-  std::size_t known_ = 0;
   ReachClasses classes_;
   std::vector<std::uint32_t> found_;
   std::vector<std::uint32_t> below_;  // a stray's found balls below it

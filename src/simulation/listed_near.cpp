@@ -7,22 +7,13 @@
 namespace {
 using Entry = CellGrid::Entry;
 
-// Only what is listed with before is left out; lookBefore false skips the
-// distances to a before that is nowhere, whose results it knows.
-template <bool lookBefore>
-std::uint32_t* writePlainly(const Entry& own, const Entry& before, std::uint32_t below,
-                            const Entry* begin, const Entry* end, std::uint32_t* out,
-                            std::size_t& known) {
+std::uint32_t* writePlainly(const Entry& own, std::uint32_t below, const Entry* begin,
+                            const Entry* end, std::uint32_t* out) {
   for (const Entry* e = begin; e != end; ++e) {
-    // & rather than &&, which compiled to jumps on the index.
-    const unsigned listed = static_cast<unsigned>(listedTogether(own, *e)) &
-                            static_cast<unsigned>(e->index < below) &
-                            static_cast<unsigned>(e->index != own.index);
-    const unsigned listedBefore = lookBefore && (static_cast<unsigned>(e->index < own.index) &
-                                                 static_cast<unsigned>(listedTogether(before, *e)));
+    // & rather than &&, which compiled to a jump on the index.
     *out = e->index;
-    out += listed & (listedBefore ^ 1u);
-    known += listed & listedBefore;
+    out += static_cast<unsigned>(listedTogether(own, *e)) &
+           static_cast<unsigned>(e->index < below) & static_cast<unsigned>(e->index != own.index);
   }
   return out;
 }
@@ -55,26 +46,15 @@ WIDE __m256d loadEntry(const Entry* e, std::ptrdiff_t left, int lane) {
   return _mm256_maskload_pd(reinterpret_cast<const double*>(at), present);
 }
 
-// Whether four entries are at most the sum of the reaches from point.
-WIDE int listedWith(const __m256d& x, const __m256d& y, const __m256d& reach, const Entry& point) {
-  const __m256d dx = _mm256_sub_pd(x, _mm256_set1_pd(point.point.x));
-  const __m256d dy = _mm256_sub_pd(y, _mm256_set1_pd(point.point.y));
-  const __m256d d2 = _mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy));
-  const __m256d limit = _mm256_mul_pd(_mm256_add_pd(_mm256_set1_pd(point.reach), reach),
-                                      _mm256_set1_pd(1.0 + listingSlack));
-  return _mm256_movemask_pd(_mm256_cmp_pd(d2, _mm256_mul_pd(limit, limit), _CMP_LE_OQ));
-}
-
-template <bool lookBefore>
-__attribute__((target("avx2"))) std::uint32_t* writeWide(const Entry& own, const Entry& before,
-                                                         std::uint32_t below, const Entry* begin,
-                                                         const Entry* end, std::uint32_t* out,
-                                                         std::size_t& known) {
+__attribute__((target("avx2"))) std::uint32_t* writeWide(const Entry& own, std::uint32_t below,
+                                                         const Entry* begin, const Entry* end,
+                                                         std::uint32_t* out) {
   static_assert(sizeof(Entry) == 32 && offsetof(Entry, index) == 24, "an entry is four words");
+  const __m256d x = _mm256_set1_pd(own.point.x), y = _mm256_set1_pd(own.point.y);
+  const __m256d reach = _mm256_set1_pd(own.reach);
   // Unsigned comparisons, as signed ones of the indices with the top bit flipped.
   const __m128i top = _mm_set1_epi32(INT32_MIN);
   const __m128i belowTop = _mm_xor_si128(_mm_set1_epi32(static_cast<int>(below)), top);
-  const __m128i ownTop = _mm_xor_si128(_mm_set1_epi32(static_cast<int>(own.index)), top);
   const __m128i ownIndex = _mm_set1_epi32(static_cast<int>(own.index));
   const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
   const std::ptrdiff_t count = end - begin;
@@ -96,17 +76,15 @@ __attribute__((target("avx2"))) std::uint32_t* writeWide(const Entry& own, const
     const __m256i words = _mm256_castpd_si256(_mm256_permute2f128_pd(high01, high23, 0x31));
     const __m128i index = _mm256_castsi256_si128(
         _mm256_permutevar8x32_epi32(words, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)));
-    const __m128i indexTop = _mm_xor_si128(index, top);
-    const __m128i wanted =
-        _mm_andnot_si128(_mm_cmpeq_epi32(index, ownIndex), _mm_cmpgt_epi32(belowTop, indexTop));
-    const int listed = listedWith(ex, ey, eReach, own) &
-                       _mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(wanted, live)));
-    const int listedBefore =
-        lookBefore ? listedWith(ex, ey, eReach, before) &
-                         _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(ownTop, indexTop)))
-                   : 0;
-    const int kept = listed & ~listedBefore;
-    known += keptCount(listed & listedBefore);
+    const __m256d dx = _mm256_sub_pd(ex, x), dy = _mm256_sub_pd(ey, y);
+    const __m256d d2 = _mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy));
+    const __m256d limit =
+        _mm256_mul_pd(_mm256_add_pd(reach, eReach), _mm256_set1_pd(1.0 + listingSlack));
+    const __m128i wanted = _mm_andnot_si128(_mm_cmpeq_epi32(index, ownIndex),
+                                            _mm_cmpgt_epi32(belowTop, _mm_xor_si128(index, top)));
+    const int kept =
+        _mm256_movemask_pd(_mm256_cmp_pd(d2, _mm256_mul_pd(limit, limit), _CMP_LE_OQ)) &
+        _mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(wanted, live)));
     _mm_storeu_si128(
         reinterpret_cast<__m128i*>(out),
         _mm_shuffle_epi8(index,
@@ -121,18 +99,13 @@ __attribute__((target("avx2"))) std::uint32_t* writeWide(const Entry& own, const
 #endif
 }  // namespace
 
-std::uint32_t* writeListed(WidePath path, const Entry& own, const Entry& before,
-                           std::uint32_t below, const Entry* begin, const Entry* end,
-                           std::uint32_t* out, std::size_t& known) {
-  // A before with no reach stands nowhere, as when all the lists are made.
-  const bool lookBefore = before.reach >= 0.0;
+std::uint32_t* writeListed(WidePath path, const Entry& own, std::uint32_t below, const Entry* begin,
+                           const Entry* end, std::uint32_t* out) {
 #if defined(__x86_64__)
   if (path == WidePath::avx2) {
-    return lookBefore ? writeWide<true>(own, before, below, begin, end, out, known)
-                      : writeWide<false>(own, before, below, begin, end, out, known);
+    return writeWide(own, below, begin, end, out);
   }
 #endif
   static_cast<void>(path);
-  return lookBefore ? writePlainly<true>(own, before, below, begin, end, out, known)
-                    : writePlainly<false>(own, before, below, begin, end, out, known);
+  return writePlainly(own, below, begin, end, out);
 }

@@ -18,14 +18,12 @@ inline bool listedTogether(const CellGrid::Entry& a, const CellGrid::Entry& b) {
 
 // Writes from out on, in order, the index of each entry of [begin, end) that
 // is listed with own, is below below and is not own itself; returns the end of
-// what it wrote, and may write up to four indices past it. Of those below own,
-// it leaves out the ones listed with before as well, counting them in known:
-// before is where own was listed until now, so the lists hold those pairs.
+// what it wrote, and may write up to four indices past it.
 //
 // Whether an entry is kept is as good as random, which a branch would pay for:
 // each is written, and kept by moving on past it. With AVX2, four entries,
 // which lie next to each other, are tested at once and those kept are packed
 // together by a shuffle looked up from the mask of the four.
-std::uint32_t* writeListed(WidePath path, const CellGrid::Entry& own, const CellGrid::Entry& before,
-                           std::uint32_t below, const CellGrid::Entry* begin,
-                           const CellGrid::Entry* end, std::uint32_t* out, std::size_t& known);
+std::uint32_t* writeListed(WidePath path, const CellGrid::Entry& own, std::uint32_t below,
+                           const CellGrid::Entry* begin, const CellGrid::Entry* end,
+                           std::uint32_t* out);
