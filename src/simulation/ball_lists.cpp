@@ -226,8 +226,10 @@ void BallLists::relistStrays(const std::vector<Ball>& balls) {
       lower += !listedTogether(before_[s], Entry{balls_[h].reference, balls_[h].reach, h});
     }
     // Entering waits on loading the scattered lists below: each is fetched
-    // four balls ahead. Measured on the long game: 9% off the frame at 10,000
-    // balls (21.1 ms against 23.1), at 5,000 balls and fewer within the noise.
+    // four balls ahead. Measured on the long game when every list below was
+    // entered: 9% off the frame at 10,000 balls (21.1 ms against 23.1). Now a
+    // stray enters about 3.5 of 26 there, and it pays only for new balls and
+    // those that moved far; fetching one or two ahead made no difference.
     for (std::uint32_t b = 0; b < lower; ++b) {
       if (b + 4 < lower) {
         __builtin_prefetch(partners_.data() + lists_[below_[b + 4]].start);
