@@ -61,7 +61,21 @@ void BallLists::prepare(const std::vector<Ball>& balls) {
   foundStart_.resize(balls.size() + 1);
 }
 
+std::uint32_t BallLists::middleOfCandidates() const {
+  std::size_t total = 0;
+  for (const List& list : lists_) {
+    total += list.end - list.start;
+  }
+  std::uint32_t i = 0;
+  for (std::size_t below = 0; i < lists_.size() && 2 * below < total; ++i) {
+    below += lists_[i].end - lists_[i].start;
+  }
+  return i;
+}
+
 void BallLists::refresh(const std::vector<Ball>& balls) {
+  strays_.insert(strays_.end(), straysAbove_.begin(), straysAbove_.end());
+  straysAbove_.clear();
   remake_ = remake_ || strays_.size() * strayShare > balls.size() ||
             partners_.size() > 2 * compactSize_ + 64;
   if (remake_) {

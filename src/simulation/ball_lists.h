@@ -37,14 +37,19 @@ class BallLists {
   // No more pairs are listed than this, in all the lists together.
   std::size_t listedMost() const { return partners_.size(); }
 
+  // The ball below which the lists hold about half of all the candidates.
+  std::uint32_t middleOfCandidates() const;
+
   // Ball i has moved to position. A NaN distance leaves it as it is: a ball
-  // with a non-finite coordinate never gets a finite one again.
-  void moved(unsigned i, const Vector2D& position) {
+  // with a non-finite coordinate never gets a finite one again. Two threads
+  // may report at once, each in ascending order: part 1's balls all above
+  // part 0's.
+  void moved(unsigned i, const Vector2D& position, unsigned part = 0) {
     Listed& ball = balls_[i];
     const Vector2D strayed = position - ball.reference;
     if (square(strayed.x) + square(strayed.y) > ball.allowanceSquared && !ball.stray) {
       ball.stray = true;
-      strays_.push_back(i);
+      (part == 0 ? strays_ : straysAbove_).push_back(i);
     }
   }
 
@@ -83,6 +88,7 @@ class BallLists {
   std::vector<Listed> balls_;
   std::vector<List> lists_;
   std::vector<std::uint32_t> strays_;
+  std::vector<std::uint32_t> straysAbove_;  // reported by part 1
   std::vector<Entry> before_;  // where each stray was listed until now
   ReachClasses classes_;
   std::vector<std::uint32_t> found_;

@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "simulation/contact_search.h"
+#include "simulation/helper_thread.h"
 #include "simulation/pair_pushes.h"
 #include "simulation/simulation.h"
 #include "simulation/touching_pairs.h"
@@ -22,8 +24,20 @@ constexpr double damping = 0.999;
 BallLists& ballLists = contactSearch.balls;
 WallLists& wallLists = contactSearch.walls;
 
-std::vector<TouchingPair> touching;  // one pair pass's touching pairs
-std::vector<Body> bodies;            // the balls as the pair pass reads them
+std::vector<Body> bodies;                // the balls as the pair pass reads them
+std::vector<TouchingPair> touching;      // one pair pass's touching pairs
+
+// What one of two threads finds of a pair pass's touching pairs: those whose
+// upper ball is below the middle ball, and the others, which begin with those
+// whose lower ball is below it and so reach across.
+struct FoundPairs {
+  std::vector<TouchingPair> all, below, above;
+  std::size_t belowCount = 0, aboveCount = 0, across = 0;
+};
+FoundPairs found[2];
+
+HelperThread helper;
+std::size_t helpedFrom = 2000;
 
 // Each ball's pushes in ascending order of the ball that pushes it, as a loop
 // over every ordered pair gives them: a push changes only the pushed ball's
@@ -33,15 +47,15 @@ std::vector<Body> bodies;            // the balls as the pair pass reads them
 void pairPass() {
   ballLists.refresh(balls);
   // Stage 1: the touching pairs.
-  const std::size_t count = findTouchingPairs(bodies, ballLists, touching);
+  const std::size_t count = findTouchingPairs(bodies, ballLists, 0, balls.size(), touching);
   // Stage 2: the pushes, in one pass over all the pairs, as no ball's pushes
   // then wait for the end of another's loop. Working the distance out again
   // costs less than keeping it.
   pushTouchingPairs(balls, bodies.data(), touching.data(), count);
 }
 
-void integrationPass() {
-  for (unsigned i = 0; i < balls.size(); ++i) {
+void integrationPass(std::uint32_t from, std::uint32_t to, unsigned part) {
+  for (std::uint32_t i = from; i < to; ++i) {
     Ball& ball = balls[i];
     ball.velocity += gravity;
     const std::uint32_t* end;
@@ -52,8 +66,75 @@ void integrationPass() {
     bodies[i].x = ball.position.x;
     bodies[i].y = ball.position.y;
     ball.velocity *= damping;
-    ballLists.moved(i, ball.position);
+    ballLists.moved(i, ball.position, part);
   }
+}
+
+// Writes the touching pairs of the lower balls from .. to - 1 to found, split
+// by whether the upper ball is below middle.
+void findSplit(std::uint32_t from, std::uint32_t to, std::uint32_t middle, FoundPairs& found) {
+  const std::size_t count = findTouchingPairs(bodies, ballLists, from, to, found.all);
+  if (found.below.size() < count) {
+    found.below.resize(2 * count);
+    found.above.resize(2 * count);
+  }
+  std::size_t below = 0, above = 0;  // each pair is written to both, and kept in one
+  for (std::size_t t = 0; t < count; ++t) {
+    const TouchingPair pair = found.all[t];
+    const bool isAbove = pair.upper >= middle;
+    found.below[below] = pair;
+    found.above[above] = pair;
+    below += !isAbove;
+    above += isAbove;
+  }
+  found.belowCount = below;
+  found.aboveCount = above;
+  found.across = static_cast<std::size_t>(
+      std::partition_point(found.above.data(), found.above.data() + above,
+                           [&](const TouchingPair& pair) { return pair.lower < middle; }) -
+      found.above.data());
+}
+
+// The same sub-step on two threads. A ball's velocity changes only by its own
+// pushes, in the order of the pairs, and its own integration, so one thread
+// may take them for the balls below the middle one and the other for the
+// rest: the bits are those of one thread. A pair of two balls below the
+// middle comes before every pair whose lower ball is below the middle and
+// whose upper ball is not, as far as the pushes of any ball below the middle
+// go, so the first thread takes the pairs below the middle and then those
+// reaching across; the second takes those reaching across and then its own.
+// Both work out the pushes of the pairs reaching across.
+void subStepOnTwoThreads() {
+  ballLists.refresh(balls);
+  const auto count = static_cast<std::uint32_t>(balls.size());
+  const std::uint32_t split = ballLists.middleOfCandidates();
+  const std::uint32_t middle = count / 2;
+  auto find = [&](unsigned part) {
+    findSplit(part == 0 ? 0 : split, part == 0 ? split : count, middle, found[part]);
+  };
+  helper.run(find);
+  auto push = [&](unsigned part) {
+    for (const FoundPairs& pairs : found) {
+      if (part == 0) {
+        pushTouchingPairs(balls, bodies.data(), pairs.below.data(), pairs.belowCount);
+      } else {
+        pushTouchingPairs(balls, bodies.data(), pairs.above.data(), pairs.across, PushSide::upper);
+      }
+    }
+    for (const FoundPairs& pairs : found) {
+      if (part == 0) {
+        pushTouchingPairs(balls, bodies.data(), pairs.above.data(), pairs.across, PushSide::lower);
+      } else {
+        pushTouchingPairs(balls, bodies.data(), pairs.above.data() + pairs.across,
+                          pairs.aboveCount - pairs.across);
+      }
+    }
+  };
+  helper.run(push);
+  auto integrate = [&](unsigned part) {
+    integrationPass(part == 0 ? 0 : middle, part == 0 ? middle : count, part);
+  };
+  helper.run(integrate);
 }
 }  // namespace
 
@@ -76,8 +157,13 @@ void stepPhysics() {
   ballLists.prepare(balls);
   wallLists.prepare(walls, balls.size());
   copyBodies(balls, bodies);
+  const bool twoThreads = balls.size() >= helpedFrom && HelperThread::worthwhile();
   for (unsigned step = 0; step < subStepsPerFrame; ++step) {
-    pairPass();
-    integrationPass();
+    if (twoThreads) {
+      subStepOnTwoThreads();
+    } else {
+      pairPass();
+      integrationPass(0, static_cast<std::uint32_t>(balls.size()), 0);
+    }
   }
 }

@@ -86,15 +86,32 @@ __attribute__((target("avx2"))) void workOutWide(const Body* bodies, const Touch
 }
 #endif
 
+template <PushSide side>
 void apply(std::vector<Ball>& balls, const TouchingPair* pairs, const PairPush* pushes,
            std::size_t count) {
   for (std::size_t t = 0; t < count; ++t) {
-    Ball& lower = balls[pairs[t].lower];
-    Ball& upper = balls[pairs[t].upper];
-    lower.velocity -= pushes[t].lower;
-    lower.velocity *= contactDamping;
-    upper.velocity -= pushes[t].upper;
-    upper.velocity *= contactDamping;
+    if (side != PushSide::upper) {
+      Ball& lower = balls[pairs[t].lower];
+      lower.velocity -= pushes[t].lower;
+      lower.velocity *= contactDamping;
+    }
+    if (side != PushSide::lower) {
+      Ball& upper = balls[pairs[t].upper];
+      upper.velocity -= pushes[t].upper;
+      upper.velocity *= contactDamping;
+    }
+  }
+}
+
+void apply(PushSide side, std::vector<Ball>& balls, const TouchingPair* pairs,
+           const PairPush* pushes, std::size_t count) {
+  switch (side) {
+    case PushSide::both:
+      return apply<PushSide::both>(balls, pairs, pushes, count);
+    case PushSide::lower:
+      return apply<PushSide::lower>(balls, pairs, pushes, count);
+    case PushSide::upper:
+      return apply<PushSide::upper>(balls, pairs, pushes, count);
   }
 }
 }  // namespace
@@ -112,20 +129,20 @@ void workOutPushes(WidePath path, const Body* bodies, const TouchingPair* pairs,
 }
 
 void pushTouchingPairs(std::vector<Ball>& balls, const Body* bodies, const TouchingPair* pairs,
-                       std::size_t count) {
+                       std::size_t count, PushSide side) {
   // A chunk's pushes stay in the first level of cache until they are applied;
   // the next chunk is worked out before this one is applied, so that its
   // divisions overlap the applying's dependent chain.
   constexpr std::size_t chunk = 16;
   const WidePath path = fastestWidePath();
-  static PairPush pushes[2][chunk];  // made once: the program has one thread
+  static thread_local PairPush pushes[2][chunk];
   std::size_t size = std::min(chunk, count);
   workOutPushes(path, bodies, pairs, size, pushes[0]);
   for (std::size_t start = 0, k = 0; start < count; start += chunk, k ^= 1) {
     const std::size_t next = start + chunk;
     const std::size_t nextSize = next < count ? std::min(chunk, count - next) : 0;
     workOutPushes(path, bodies, pairs + next, nextSize, pushes[k ^ 1]);
-    apply(balls, pairs + start, pushes[k], size);
+    apply(side, balls, pairs + start, pushes[k], size);
     size = nextSize;
   }
 }

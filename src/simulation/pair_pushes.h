@@ -40,7 +40,10 @@ struct PairPush {
 void workOutPushes(WidePath path, const Body* bodies, const TouchingPair* pairs, std::size_t count,
                    PairPush* pushes);
 
-// The pair pass's pushes for all the touching pairs, in order, by the fastest
-// path this processor has.
+// Which balls of the pairs take their pushes.
+enum class PushSide { both, lower, upper };
+
+// The pair pass's pushes for the touching pairs, in order, by the fastest path
+// this processor has.
 void pushTouchingPairs(std::vector<Ball>& balls, const Body* bodies, const TouchingPair* pairs,
-                       std::size_t count);
+                       std::size_t count, PushSide side = PushSide::both);

@@ -12,7 +12,7 @@ struct TouchingPair {
   std::uint32_t lower, upper;  // lower < upper
 };
 
-// The listed pairs that touch (squared distance at most the square of the sum
+// The listed pairs of the lower balls from .. to - 1 that touch (squared distance at most the square of the sum
 // of the radii), written to touching from its start in the order of the
 // pushes: lower ball ascending, then upper. Returns how many; touching grows as
 // needed and may hold more entries past them.
@@ -28,4 +28,5 @@ struct TouchingPair {
 // (Sapphire Rapids), four at once from the packed bodies left the frame at
 // 10,000 balls as it was.
 std::size_t findTouchingPairs(const std::vector<Body>& bodies, const BallLists& lists,
+                              std::uint32_t from, std::uint32_t to,
                               std::vector<TouchingPair>& touching);

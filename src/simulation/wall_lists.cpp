@@ -74,7 +74,10 @@ void WallLists::remake(Listing& listing, const Ball& ball, const std::vector<Wal
   }
   const double radius = std::abs(static_cast<double>(ball.radius));
   const double margin = 1.0 + relativeSlack * std::max({std::abs(p.x), std::abs(p.y), wallScale_});
-  squaredDistance_.resize(walls.size());  // squared: only the nearest needs a square root
+  // Squared: only the nearest needs a square root. One for each thread that
+  // moves balls.
+  thread_local std::vector<double> squaredDistance_;
+  squaredDistance_.resize(walls.size());
   double nearestSquared = std::numeric_limits<double>::infinity();
   for (std::uint32_t w = 0; w < walls.size(); ++w) {
     squaredDistance_[w] = segmentDistanceSquared(p, wallsAtReference_[w]);

@@ -51,5 +51,4 @@ class WallLists {
   double wallScale_ = 0.0;
   double wallMove_ = 0.0;
   std::vector<Listing> listings_;
-  std::vector<double> squaredDistance_;
 };
