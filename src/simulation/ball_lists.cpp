@@ -73,7 +73,7 @@ std::uint32_t BallLists::middleOfCandidates() const {
   return i;
 }
 
-void BallLists::refresh(const std::vector<Ball>& balls) {
+void BallLists::refresh(const std::vector<Ball>& balls, HelperThread* helper) {
   strays_.insert(strays_.end(), straysAbove_.begin(), straysAbove_.end());
   straysAbove_.clear();
   remake_ = remake_ || strays_.size() * strayShare > balls.size() ||
@@ -81,7 +81,7 @@ void BallLists::refresh(const std::vector<Ball>& balls) {
   if (remake_) {
     makeAll(balls);
   } else if (!strays_.empty()) {
-    relistStrays(balls);
+    relistStrays(balls, helper);
   }
   for (std::uint32_t i : strays_) {
     balls_[i].stray = false;
@@ -100,9 +100,10 @@ void BallLists::reference(std::uint32_t i, const Ball& ball, double allowed) {
   classes_.set(i, listed.reference, listed.reach);
 }
 
-// Writes to found_, from count on, the balls listed with own that are below
+// Writes to found, from count on, the balls listed with own that are below
 // below and not own itself, and returns the new count.
-std::size_t BallLists::collect(const Entry& own, std::uint32_t below, std::size_t count) {
+std::size_t BallLists::collect(const Entry& own, std::uint32_t below, std::size_t count,
+                               std::vector<std::uint32_t>& found_) const {
   const WidePath path = fastestWidePath();
   classes_.visitNear(own.point, own.reach, [&](const Entry* begin, const Entry* end) {
     // Four more than the most there can be, for the last four written at once.
@@ -161,7 +162,7 @@ void BallLists::makeAll(const std::vector<Ball>& balls) {
     foundStart_[k] = static_cast<std::uint32_t>(count);
     if (balls_[k].reach >= 0.0) {
       const Entry own{balls_[k].reference, balls_[k].reach, k};
-      count = collect(own, k, count);
+      count = collect(own, k, count, found_);
     }
   }
   foundStart_[n] = static_cast<std::uint32_t>(count);
@@ -186,7 +187,7 @@ void BallLists::makeAll(const std::vector<Ball>& balls) {
   compactSize_ = room;
 }
 
-void BallLists::relistStrays(const std::vector<Ball>& balls) {
+void BallLists::relistStrays(const std::vector<Ball>& balls, HelperThread* helper) {
   // Stage 1: new reference points. A stray that was alone when it was last
   // listed is offered the allowance of one alone.
   before_.clear();
@@ -195,38 +196,84 @@ void BallLists::relistStrays(const std::vector<Ball>& balls) {
     reference(i, balls[i], allowanceFor(balls[i].velocity, balls_[i].alone));
   }
   classes_.update();
-  // Stage 2: a stray's own list is made afresh; the lists below it gain it
+  // Stage 2: each stray's neighbours are found, which changes nothing but
+  // what is found, so two threads may share the strays.
+  const std::size_t count = strays_.size();
+  const std::size_t half = helper != nullptr ? count / 2 : count;
+  searched_.resize(count);
+  auto search = [&](unsigned part) {
+    searchStrays(balls, part == 0 ? 0 : half, part == 0 ? half : count, searches_[part]);
+  };
+  if (helper != nullptr) {
+    helper->run(search);
+  } else {
+    search(0);
+  }
+  // Stage 3: a stray's own list is made afresh; the lists below it gain it
   // where they lack it. Another stray's relisting does the same for the pair,
   // so the order of relisting does not matter.
-  for (std::size_t s = 0; s < strays_.size(); ++s) {
+  for (std::size_t s = 0; s < count; ++s) {
     const std::uint32_t i = strays_[s];
     lists_[i].end = lists_[i].start;
     if (balls_[i].reach < 0.0) {
       continue;
     }
-    const auto find = [&] {
-      return collect(Entry{balls_[i].reference, balls_[i].reach, i}, UINT32_MAX, 0);
-    };
-    std::size_t count = find();
+    Search* search = &searches_[s < half ? 0 : 1];
     // One that is no longer alone takes the usual allowance, so as not to list
     // many. Until the classes' next update, the entry that others find keeps
     // the wider reach, which lists more than needed, never less.
-    if (count > 0 && balls_[i].allowance > allowanceFor(balls[i].velocity, false)) {
+    if (searched_[s].again) {
       reference(i, balls[i], allowanceFor(balls[i].velocity, false));
-      count = find();
+      search = &searches_[2];
+      searchStrays(balls, s, s + 1, *search);
     }
-    balls_[i].alone = count == 0;
+    const Searched& found = searched_[s];
+    balls_[i].alone = found.alone;
+    const std::uint32_t* const above = search->kept.data() + found.start;
+    makeRoom(i, found.above);
+    std::copy(above, above + found.above, partners_.begin() + lists_[i].end);
+    lists_[i].end += found.above;
+    // Entering waits on loading the scattered lists below: each is fetched
+    // four balls ahead. Measured on the long game when every list below was
+    // entered: 9% off the frame at 10,000 balls (21.1 ms against 23.1). Now a
+    // stray enters about 3.5 of 26 there, and it pays only for new balls and
+    // those that moved far; fetching one or two ahead made no difference.
+    const std::uint32_t* const lower = above + found.above;
+    for (std::uint32_t b = 0; b < found.lower; ++b) {
+      if (b + 4 < found.lower) {
+        __builtin_prefetch(partners_.data() + lists_[lower[b + 4]].start);
+      }
+      enter(lower[b], i);
+    }
+  }
+}
+
+void BallLists::searchStrays(const std::vector<Ball>& balls, std::size_t from, std::size_t to,
+                             Search& search) {
+  search.kept.clear();
+  for (std::size_t s = from; s < to; ++s) {
+    const std::uint32_t i = strays_[s];
+    Searched& found = searched_[s];
+    found = Searched{static_cast<std::uint32_t>(search.kept.size()), 0, 0, false, false};
+    if (balls_[i].reach < 0.0) {
+      continue;
+    }
+    const std::uint32_t count =
+        collect(Entry{balls_[i].reference, balls_[i].reach, i}, UINT32_MAX, 0, search.found);
+    if (count > 0 && balls_[i].allowance > allowanceFor(balls[i].velocity, false)) {
+      found.again = true;
+      continue;
+    }
+    found.alone = count == 0;
     // Only those above i need sorting, for its own list: a split with no branch.
-    below_.resize(count);
+    std::vector<std::uint32_t>& all = search.found;
+    search.below.resize(count);
     std::uint32_t above = 0;
     for (std::uint32_t f = 0; f < count; ++f) {
-      below_[f - above] = found_[above] = found_[f];
-      above += found_[above] > i;
+      search.below[f - above] = all[above] = all[f];
+      above += all[above] > i;
     }
-    std::sort(found_.begin(), found_.begin() + above);
-    makeRoom(i, above);
-    std::copy(found_.begin(), found_.begin() + above, partners_.begin() + lists_[i].start);
-    lists_[i].end += above;
+    std::sort(all.begin(), all.begin() + above);
     // Every pair listed together is in its lower ball's list, so a ball below
     // that was listed with where i stood before has it, and its list is not
     // read; nor need it be for one that strays now, whose own list is made
@@ -235,20 +282,13 @@ void BallLists::relistStrays(const std::vector<Ball>& balls) {
     // its frame, at 5,000 balls 0.95.
     std::uint32_t lower = 0;
     for (std::uint32_t b = 0; b < count - above; ++b) {
-      const std::uint32_t h = below_[b];
-      below_[lower] = h;
+      const std::uint32_t h = search.below[b];
+      search.below[lower] = h;
       lower += !listedTogether(before_[s], Entry{balls_[h].reference, balls_[h].reach, h});
     }
-    // Entering waits on loading the scattered lists below: each is fetched
-    // four balls ahead. Measured on the long game when every list below was
-    // entered: 9% off the frame at 10,000 balls (21.1 ms against 23.1). Now a
-    // stray enters about 3.5 of 26 there, and it pays only for new balls and
-    // those that moved far; fetching one or two ahead made no difference.
-    for (std::uint32_t b = 0; b < lower; ++b) {
-      if (b + 4 < lower) {
-        __builtin_prefetch(partners_.data() + lists_[below_[b + 4]].start);
-      }
-      enter(below_[b], i);
-    }
+    search.kept.insert(search.kept.end(), all.begin(), all.begin() + above);
+    search.kept.insert(search.kept.end(), search.below.begin(), search.below.begin() + lower);
+    found.above = above;
+    found.lower = lower;
   }
 }

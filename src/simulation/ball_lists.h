@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "simulation/helper_thread.h"
 #include "simulation/reach_classes.h"
 #include "world/world.h"
 
@@ -27,8 +28,9 @@ class BallLists {
   void prepare(const std::vector<Ball>& balls);
 
   // Before each pair pass: relists the balls that strayed, or makes all the
-  // lists again when that is due.
-  void refresh(const std::vector<Ball>& balls);
+  // lists again when that is due. With a helper, two threads search for the
+  // strays' neighbours.
+  void refresh(const std::vector<Ball>& balls, HelperThread* helper = nullptr);
 
   // The balls above i that may touch it, in ascending index order.
   const std::uint32_t* above(unsigned i) const { return partners_.data() + lists_[i].start; }
@@ -57,10 +59,25 @@ class BallLists {
   using Entry = CellGrid::Entry;
 
   void makeAll(const std::vector<Ball>& balls);
-  void relistStrays(const std::vector<Ball>& balls);
+  // What a search for the neighbours of strays found: for each, those above
+  // it, sorted, and then the balls below whose lists may lack it.
+  struct Search {
+    std::vector<std::uint32_t> found, below, kept;
+  };
+  // Where in its search's kept a stray's neighbours are.
+  struct Searched {
+    std::uint32_t start, above, lower;
+    bool alone;
+    bool again;  // to be searched again with the usual allowance
+  };
+
+  void relistStrays(const std::vector<Ball>& balls, HelperThread* helper);
+  void searchStrays(const std::vector<Ball>& balls, std::size_t from, std::size_t to,
+                    Search& search);
   // Sets ball i's reference point where it is now, with the given allowance.
   void reference(std::uint32_t i, const Ball& ball, double allowance);
-  std::size_t collect(const Entry& own, std::uint32_t below, std::size_t count);
+  std::size_t collect(const Entry& own, std::uint32_t below, std::size_t count,
+                      std::vector<std::uint32_t>& found) const;
   // Makes room in ball i's list for more entries.
   void makeRoom(std::uint32_t i, std::uint32_t more);
   // Enters i in ball h's list, unless it is there.
@@ -92,7 +109,8 @@ class BallLists {
   std::vector<Entry> before_;  // where each stray was listed until now
   ReachClasses classes_;
   std::vector<std::uint32_t> found_;
-  std::vector<std::uint32_t> below_;  // a stray's found balls below it
+  Search searches_[3];  // of each thread, and one for a stray searched again
+  std::vector<Searched> searched_;
   std::vector<std::uint32_t> foundStart_;
   std::vector<std::uint32_t> partners_;
   std::size_t compactSize_ = 0;  // of partners_ when the lists were all made

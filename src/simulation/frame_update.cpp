@@ -105,7 +105,7 @@ void findSplit(std::uint32_t from, std::uint32_t to, std::uint32_t middle, Found
 // reaching across; the second takes those reaching across and then its own.
 // Both work out the pushes of the pairs reaching across.
 void subStepOnTwoThreads() {
-  ballLists.refresh(balls);
+  ballLists.refresh(balls, &helper);
   const auto count = static_cast<std::uint32_t>(balls.size());
   const std::uint32_t split = ballLists.middleOfCandidates();
   const std::uint32_t middle = count / 2;
