@@ -61,18 +61,6 @@ void BallLists::prepare(const std::vector<Ball>& balls) {
   foundStart_.resize(balls.size() + 1);
 }
 
-std::uint32_t BallLists::middleOfCandidates() const {
-  std::size_t total = 0;
-  for (const List& list : lists_) {
-    total += list.end - list.start;
-  }
-  std::uint32_t i = 0;
-  for (std::size_t below = 0; i < lists_.size() && 2 * below < total; ++i) {
-    below += lists_[i].end - lists_[i].start;
-  }
-  return i;
-}
-
 void BallLists::refresh(const std::vector<Ball>& balls, HelperThread* helper) {
   strays_.insert(strays_.end(), straysAbove_.begin(), straysAbove_.end());
   straysAbove_.clear();
@@ -198,21 +186,21 @@ void BallLists::relistStrays(const std::vector<Ball>& balls, HelperThread* helpe
   classes_.update();
   // Stage 2: each stray's neighbours are found, which changes nothing but
   // what is found, so two threads may share the strays.
-  const std::size_t count = strays_.size();
-  const std::size_t half = helper != nullptr ? count / 2 : count;
+  const auto count = static_cast<std::uint32_t>(strays_.size());
   searched_.resize(count);
-  auto search = [&](unsigned part) {
-    searchStrays(balls, part == 0 ? 0 : half, part == 0 ? half : count, searches_[part]);
-  };
+  std::uint32_t half = count;
   if (helper != nullptr) {
-    helper->run(search);
+    half = searchSplit_.at(count);
+    helper->run(searchSplit_, count, [&](unsigned part, std::uint32_t from, std::uint32_t to) {
+      searchStrays(balls, from, to, searches_[part]);
+    });
   } else {
-    search(0);
+    searchStrays(balls, 0, count, searches_[0]);
   }
   // Stage 3: a stray's own list is made afresh; the lists below it gain it
   // where they lack it. Another stray's relisting does the same for the pair,
   // so the order of relisting does not matter.
-  for (std::size_t s = 0; s < count; ++s) {
+  for (std::uint32_t s = 0; s < count; ++s) {
     const std::uint32_t i = strays_[s];
     lists_[i].end = lists_[i].start;
     if (balls_[i].reach < 0.0) {

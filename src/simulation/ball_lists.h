@@ -39,9 +39,6 @@ class BallLists {
   // No more pairs are listed than this, in all the lists together.
   std::size_t listedMost() const { return partners_.size(); }
 
-  // The ball below which the lists hold about half of all the candidates.
-  std::uint32_t middleOfCandidates() const;
-
   // Ball i has moved to position. A NaN distance leaves it as it is: a ball
   // with a non-finite coordinate never gets a finite one again. Two threads
   // may report at once, each in ascending order: part 1's balls all above
@@ -110,6 +107,7 @@ class BallLists {
   ReachClasses classes_;
   std::vector<std::uint32_t> found_;
   Search searches_[3];  // of each thread, and one for a stray searched again
+  Split searchSplit_;
   std::vector<Searched> searched_;
   std::vector<std::uint32_t> foundStart_;
   std::vector<std::uint32_t> partners_;

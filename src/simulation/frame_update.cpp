@@ -37,6 +37,7 @@ struct FoundPairs {
 FoundPairs found[2];
 
 HelperThread helper;
+Split findSplit, pushSplit, integrationSplit;
 std::size_t helpedFrom = 2000;
 
 // Each ball's pushes in ascending order of the ball that pushes it, as a loop
@@ -72,7 +73,7 @@ void integrationPass(std::uint32_t from, std::uint32_t to, unsigned part) {
 
 // Writes the touching pairs of the lower balls from .. to - 1 to found, split
 // by whether the upper ball is below middle.
-void findSplit(std::uint32_t from, std::uint32_t to, std::uint32_t middle, FoundPairs& found) {
+void findAround(std::uint32_t from, std::uint32_t to, std::uint32_t middle, FoundPairs& found) {
   const std::size_t count = findTouchingPairs(bodies, ballLists, from, to, found.all);
   if (found.below.size() < count) {
     found.below.resize(2 * count);
@@ -107,13 +108,11 @@ void findSplit(std::uint32_t from, std::uint32_t to, std::uint32_t middle, Found
 void subStepOnTwoThreads() {
   ballLists.refresh(balls, &helper);
   const auto count = static_cast<std::uint32_t>(balls.size());
-  const std::uint32_t split = ballLists.middleOfCandidates();
-  const std::uint32_t middle = count / 2;
-  auto find = [&](unsigned part) {
-    findSplit(part == 0 ? 0 : split, part == 0 ? split : count, middle, found[part]);
-  };
-  helper.run(find);
-  auto push = [&](unsigned part) {
+  const std::uint32_t middle = pushSplit.at(count);
+  helper.run(findSplit, count, [&](unsigned part, std::uint32_t from, std::uint32_t to) {
+    findAround(from, to, middle, found[part]);
+  });
+  helper.run(pushSplit, count, [&](unsigned part, std::uint32_t, std::uint32_t) {
     for (const FoundPairs& pairs : found) {
       if (part == 0) {
         pushTouchingPairs(balls, bodies.data(), pairs.below.data(), pairs.belowCount);
@@ -129,12 +128,10 @@ void subStepOnTwoThreads() {
                           pairs.aboveCount - pairs.across);
       }
     }
-  };
-  helper.run(push);
-  auto integrate = [&](unsigned part) {
-    integrationPass(part == 0 ? 0 : middle, part == 0 ? middle : count, part);
-  };
-  helper.run(integrate);
+  });
+  helper.run(integrationSplit, count, [](unsigned part, std::uint32_t from, std::uint32_t to) {
+    integrationPass(from, to, part);
+  });
 }
 }  // namespace
 
