@@ -11,6 +11,7 @@
 
 #include "app/controls.h"
 #include "app/scene.h"
+#include "simulation/helper_thread.h"
 #include "simulation/simulation.h"
 #include "support/exhaustive_physics.h"
 #include "support/world_fixture.h"
@@ -22,10 +23,21 @@ const int radii[] = {6, 12, 16};
 const double masses[] = {1.0, 5.0, 10.0};
 
 // The program's frame against the exhaustive search from the same state, frame by
-// frame, whole worlds bit for bit; spawn(frame) adds balls between frames.
-class ContactSearch : public WorldTest {
+// frame, whole worlds bit for bit; spawn(frame) adds balls between frames. The
+// frame runs on one thread, or on two at every ball count.
+class ContactSearch : public WorldTest, public ::testing::WithParamInterface<int> {
  protected:
   std::mt19937 random{0};
+  std::size_t twoThreadsBefore = 0;
+
+  void SetUp() override {
+    WorldTest::SetUp();
+    twoThreadsBefore = setTwoThreadsFrom(GetParam() == 2 ? 0 : SIZE_MAX);
+    if (GetParam() == 2 && !HelperThread::worthwhile()) {
+      GTEST_SKIP() << "this process may run on one processor only";
+    }
+  }
+  void TearDown() override { setTwoThreadsFrom(twoThreadsBefore); }
 
   double uniform(double low, double high) {
     return std::uniform_real_distribution<double>(low, high)(random);
@@ -62,7 +74,7 @@ class ContactSearch : public WorldTest {
 // Unusual walls (very long, infinite, a point, too short for a slope) and balls:
 // coincident, touching exactly, far off, non-finite, falling far below or from
 // far above, and alone, closing on each other at speed from far apart.
-TEST_F(ContactSearch, UnusualWallsAndBallsMatch) {
+TEST_P(ContactSearch, UnusualWallsAndBallsMatch) {
   buildScene();
   walls.insert(walls.end(), {Wall(Vector2D(-1e7, 300), Vector2D(1e7, 320)),
                              Wall(Vector2D(0, 450), Vector2D(inf, 460)),
@@ -102,7 +114,7 @@ TEST_F(ContactSearch, UnusualWallsAndBallsMatch) {
 // Balls at rest on a shelf across the wheel, which the turning spokes sweep
 // into: a ball that has not moved must still meet a spoke whose walls have
 // moved on since its wall list was made.
-TEST_F(ContactSearch, SpokesSweepIntoBallsAtRest) {
+TEST_P(ContactSearch, SpokesSweepIntoBallsAtRest) {
   buildScene();
   walls.push_back(Wall(Vector2D(200, 250), Vector2D(400, 250)));
   for (int x = 215; x < 390; x += 25) {
@@ -182,7 +194,7 @@ const Family families[] = {
 // machine's family of sine and cosine; a machine of another family says so,
 // and is held to the search alone. It prints both, which make cross compares
 // across machines.
-TEST_F(ContactSearch, LongGameMatches) {
+TEST_P(ContactSearch, LongGameMatches) {
   const std::uint64_t libm = spokeSinesAndCosines();
   const Family* family = nullptr;
   for (const Family& known : families) {
@@ -212,5 +224,10 @@ TEST_F(ContactSearch, LongGameMatches) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Threads, ContactSearch, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return info.param == 1 ? "One" : "Two";
+                         });
 
 }  // namespace

@@ -103,7 +103,7 @@ class BallLists {
   std::vector<List> lists_;
   std::vector<std::uint32_t> strays_;
   std::vector<std::uint32_t> straysAbove_;  // reported by part 1
-  std::vector<Entry> before_;  // where each stray was listed until now
+  std::vector<Entry> before_;               // where each stray was listed until now
   ReachClasses classes_;
   std::vector<std::uint32_t> found_;
   Search searches_[3];  // of each thread, and one for a stray searched again

@@ -24,8 +24,8 @@ constexpr double damping = 0.999;
 BallLists& ballLists = contactSearch.balls;
 WallLists& wallLists = contactSearch.walls;
 
-std::vector<Body> bodies;                // the balls as the pair pass reads them
-std::vector<TouchingPair> touching;      // one pair pass's touching pairs
+std::vector<Body> bodies;            // the balls as the pair pass reads them
+std::vector<TouchingPair> touching;  // one pair pass's touching pairs
 
 // What one of two threads finds of a pair pass's touching pairs: those whose
 // upper ball is below the middle ball, and the others, which begin with those
@@ -38,7 +38,11 @@ FoundPairs found[2];
 
 HelperThread helper;
 Split findSplit, pushSplit, integrationSplit;
-std::size_t helpedFrom = 2000;
+// Below this, the hand-overs between the threads, four a sub-step at about
+// half a microsecond each, cost more than the second thread saves: a settled
+// pile of 1,500 balls took as long on two threads as on one, and the long
+// game at 1,000 balls 1.1 times as long.
+std::size_t twoThreadsFrom = 2000;
 
 // Each ball's pushes in ascending order of the ball that pushes it, as a loop
 // over every ordered pair gives them: a push changes only the pushed ball's
@@ -137,6 +141,12 @@ void subStepOnTwoThreads() {
 
 ContactSearch contactSearch;
 
+std::size_t setTwoThreadsFrom(std::size_t ballCount) {
+  const std::size_t replaced = twoThreadsFrom;
+  twoThreadsFrom = ballCount;
+  return replaced;
+}
+
 void updateFrame() {
   const double spokeAngle = fullTurn / spokeCount;
   for (unsigned i = firstSpoke; i < firstSpoke + spokeCount; ++i) {
@@ -154,7 +164,7 @@ void stepPhysics() {
   ballLists.prepare(balls);
   wallLists.prepare(walls, balls.size());
   copyBodies(balls, bodies);
-  const bool twoThreads = balls.size() >= helpedFrom && HelperThread::worthwhile();
+  const bool twoThreads = balls.size() >= twoThreadsFrom && HelperThread::worthwhile();
   for (unsigned step = 0; step < subStepsPerFrame; ++step) {
     if (twoThreads) {
       subStepOnTwoThreads();

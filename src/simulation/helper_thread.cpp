@@ -2,6 +2,10 @@
 
 #include <chrono>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace {
 // Lets the other hardware thread of a core run while this one waits.
 inline void relax() {
@@ -15,8 +19,20 @@ inline void relax() {
 constexpr auto busyWait = std::chrono::milliseconds(1);
 }  // namespace
 
+// Counts the processors this process may run on, not all the machine's: the
+// helper waits busily, which on a processor shared with the caller would cost
+// a time slice a run.
 bool HelperThread::worthwhile() {
-  return std::thread::hardware_concurrency() >= 2;
+  static const bool two = [] {
+#if defined(__linux__)
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+      return CPU_COUNT(&set) >= 2;
+    }
+#endif
+    return std::thread::hardware_concurrency() >= 2;
+  }();
+  return two;
 }
 
 HelperThread::~HelperThread() {

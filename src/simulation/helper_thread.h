@@ -15,9 +15,7 @@
 class Split {
  public:
   // The first element of the second part.
-  std::uint32_t at(std::uint32_t count) const {
-    return static_cast<std::uint32_t>(share_ * count);
-  }
+  std::uint32_t at(std::uint32_t count) const { return static_cast<std::uint32_t>(share_ * count); }
   // The parts took first and second long.
   void balance(double first, double second) {
     const double firstRate = first / share_, secondRate = second / (1.0 - share_);
@@ -63,7 +61,8 @@ class HelperThread {
     auto timed = [&](unsigned part) {
       const auto begin = std::chrono::steady_clock::now();
       task(part, part == 0 ? 0 : at, part == 0 ? at : count);
-      seconds[part] = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+      seconds[part] =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     };
     run(timed);
     split.balance(seconds[0], seconds[1]);

@@ -135,7 +135,7 @@ void pushTouchingPairs(std::vector<Ball>& balls, const Body* bodies, const Touch
   // divisions overlap the applying's dependent chain.
   constexpr std::size_t chunk = 16;
   const WidePath path = fastestWidePath();
-  static thread_local PairPush pushes[2][chunk];
+  static thread_local PairPush pushes[2][chunk];  // made once for each thread
   std::size_t size = std::min(chunk, count);
   workOutPushes(path, bodies, pairs, size, pushes[0]);
   for (std::size_t start = 0, k = 0; start < count; start += chunk, k ^= 1) {

@@ -12,10 +12,11 @@ struct TouchingPair {
   std::uint32_t lower, upper;  // lower < upper
 };
 
-// The listed pairs of the lower balls from .. to - 1 that touch (squared distance at most the square of the sum
-// of the radii), written to touching from its start in the order of the
-// pushes: lower ball ascending, then upper. Returns how many; touching grows as
-// needed and may hold more entries past them.
+// The listed pairs of the lower balls from .. to - 1 that touch (squared
+// distance at most the square of the sum of the radii), written to touching
+// from its start in the order of the pushes: lower ball ascending, then upper.
+// Returns how many; touching grows as needed and may hold more entries past
+// them.
 //
 // Whether a candidate touches is as good as random, which a branch would pay
 // for: each is written, and kept by moving on past it if it touches. The loop

@@ -74,22 +74,22 @@ void WallLists::remake(Listing& listing, const Ball& ball, const std::vector<Wal
   }
   const double radius = std::abs(static_cast<double>(ball.radius));
   const double margin = 1.0 + relativeSlack * std::max({std::abs(p.x), std::abs(p.y), wallScale_});
-  // Squared: only the nearest needs a square root. One for each thread that
-  // moves balls.
-  thread_local std::vector<double> squaredDistance_;
-  squaredDistance_.resize(walls.size());
+  // Squared: only the nearest needs a square root. Each thread that moves
+  // balls has its own.
+  thread_local std::vector<double> squaredDistance;
+  squaredDistance.resize(walls.size());
   double nearestSquared = std::numeric_limits<double>::infinity();
   for (std::uint32_t w = 0; w < walls.size(); ++w) {
-    squaredDistance_[w] = segmentDistanceSquared(p, wallsAtReference_[w]);
+    squaredDistance[w] = segmentDistanceSquared(p, wallsAtReference_[w]);
     if (!alwaysListed_[w]) {
-      nearestSquared = std::min(nearestSquared, squaredDistance_[w]);
+      nearestSquared = std::min(nearestSquared, squaredDistance[w]);
     }
   }
   const double nearest = std::sqrt(nearestSquared) - radius - margin;
   const double allowance = std::min(std::max(wallSkin, nearest / 2.0), farthest);
   const double listedWithin = square(allowance + radius + margin);
   for (std::uint32_t w = 0; w < walls.size(); ++w) {
-    if (alwaysListed_[w] || !(squaredDistance_[w] > listedWithin)) {
+    if (alwaysListed_[w] || !(squaredDistance[w] > listedWithin)) {
       if (listing.count < inlineWalls) {
         listing.walls[listing.count] = w;
       }
