@@ -91,16 +91,16 @@ void BallLists::reference(std::uint32_t i, const Ball& ball, double allowed) {
 // Writes to found, from count on, the balls listed with own that are below
 // below and not own itself, and returns the new count.
 std::size_t BallLists::collect(const Entry& own, std::uint32_t below, std::size_t count,
-                               std::vector<std::uint32_t>& found_) const {
+                               std::vector<std::uint32_t>& found) const {
   const WidePath path = fastestWidePath();
   classes_.visitNear(own.point, own.reach, [&](const Entry* begin, const Entry* end) {
     // Four more than the most there can be, for the last four written at once.
     const std::size_t most = count + static_cast<std::size_t>(end - begin) + 4;
-    if (found_.size() < most) {
-      found_.resize(2 * most);
+    if (found.size() < most) {
+      found.resize(2 * most);
     }
     count = static_cast<std::size_t>(
-        writeListed(path, own, below, begin, end, found_.data() + count) - found_.data());
+        writeListed(path, own, below, begin, end, found.data() + count) - found.data());
   });
   return count;
 }
