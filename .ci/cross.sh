@@ -166,7 +166,8 @@ rm -f "$empty" "$empty.deb"
 
 # This machine: the unit tests built with g++ and with clang++, and the C
 # library's sine and cosine without FMA.
-long_game=(tests/brivolt_unit_tests --gtest_filter=ContactSearch.LongGameMatches)
+long_game=(tests/brivolt_unit_tests
+  --gtest_filter=Threads/ContactSearch.LongGameMatches/One:Threads/ContactSearch.LongGameMatches/Two)
 for cxx in g++ clang++; do
   cmake -S . -B "build-cross/$host-$cxx" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=Release \
     -DBRIVOLT_WINDOW=OFF -DBUILD_TESTING=ON -DBRIVOLT_ALL_TESTS=ON >/dev/null
@@ -180,12 +181,14 @@ runs=("$host=cat build-cross/$host-g++/unit.log"
       "${runs[@]}")
 # Each run's hashes are kept in build-cross/worlds, one file a machine, named
 # by release and machine, so that another release's can be compared with them.
+# The long game runs on one thread and on two, each held to the exhaustive
+# search bit for bit, so their hashes are kept once.
 worlds=build-cross/worlds
 rm -rf "$worlds" && mkdir -p "$worlds"
 version=$(. /etc/os-release && echo "$VERSION_ID")
 for run in "${runs[@]}"; do
   name=${run%%=*}
-  ${run#*=} | grep -oE '(sin and cos|world after frame [0-9]+:) [0-9a-f]{16}' \
+  ${run#*=} | grep -oE '(sin and cos|world after frame [0-9]+:) [0-9a-f]{16}' | awk '!seen[$0]++' \
     >"$worlds/Debian $version, $name" || true
 done
 .ci/compare_worlds.sh "$worlds" || failed=1
