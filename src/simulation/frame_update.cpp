@@ -119,20 +119,21 @@ void subStepOnTwoThreads() {
     findAround(from, to, middle, found[part]);
   });
   helper.run(pushSplit, count, [&](unsigned part, std::uint32_t, std::uint32_t) {
-    for (const FoundPairs& pairs : found) {
-      if (part == 0) {
+    if (part == 0) {
+      for (const FoundPairs& pairs : found) {
         pushTouchingPairs(balls, bodies.data(), pairs.below.data(), pairs.belowCount);
-      } else {
-        pushTouchingPairs(balls, bodies.data(), pairs.above.data(), pairs.across, PushSide::upper);
       }
+      for (const FoundPairs& pairs : found) {
+        pushTouchingPairs(balls, bodies.data(), pairs.above.data(), pairs.across, PushSide::lower);
+      }
+      return;
     }
     for (const FoundPairs& pairs : found) {
-      if (part == 0) {
-        pushTouchingPairs(balls, bodies.data(), pairs.above.data(), pairs.across, PushSide::lower);
-      } else {
-        pushTouchingPairs(balls, bodies.data(), pairs.above.data() + pairs.across,
-                          pairs.aboveCount - pairs.across);
-      }
+      pushTouchingPairs(balls, bodies.data(), pairs.above.data(), pairs.across, PushSide::upper);
+    }
+    for (const FoundPairs& pairs : found) {
+      pushTouchingPairs(balls, bodies.data(), pairs.above.data() + pairs.across,
+                        pairs.aboveCount - pairs.across);
     }
   });
   helper.run(integrationSplit, count, [](unsigned part, std::uint32_t from, std::uint32_t to) {

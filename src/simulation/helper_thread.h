@@ -10,8 +10,8 @@
 
 // Where work on a range of elements is split between two threads: moved after
 // each run towards where both parts take equally long, as the cost of an
-// element differs from one part of the range to another, and from one run to
-// the next less.
+// element differs from one part of the range to another, and much less from
+// one run to the next.
 class Split {
  public:
   // The first element of the second part.
@@ -41,7 +41,7 @@ class HelperThread {
   HelperThread& operator=(const HelperThread&) = delete;
   ~HelperThread();
 
-  // Whether this machine has a second processor to run the helper on.
+  // Whether this process may run on a second processor, for the helper.
   static bool worthwhile();
 
   template <class Task>
