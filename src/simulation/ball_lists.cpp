@@ -67,7 +67,7 @@ void BallLists::refresh(const std::vector<Ball>& balls, HelperThread* helper) {
   remake_ = remake_ || strays_.size() * strayShare > balls.size() ||
             partners_.size() > 2 * compactSize_ + 64;
   if (remake_) {
-    makeAll(balls);
+    makeAll(balls, helper);
   } else if (!strays_.empty()) {
     relistStrays(balls, helper);
   }
@@ -135,7 +135,7 @@ void BallLists::enter(std::uint32_t h, std::uint32_t i) {
   }
 }
 
-void BallLists::makeAll(const std::vector<Ball>& balls) {
+void BallLists::makeAll(const std::vector<Ball>& balls, HelperThread* helper) {
   remake_ = false;
   const std::size_t n = balls.size();
   // Each ball keeps the allowance it was last given, if that is wider.
@@ -144,14 +144,35 @@ void BallLists::makeAll(const std::vector<Ball>& balls) {
     lists_[i].end = 0;
   }
   classes_.update();
-  // Stage 1: each ball finds the balls below it that are listed with it.
-  std::size_t count = 0;
-  for (std::uint32_t k = 0; k < n; ++k) {
-    foundStart_[k] = static_cast<std::uint32_t>(count);
-    if (balls_[k].reach >= 0.0) {
-      const Entry own{balls_[k].reference, balls_[k].reach, k};
-      count = collect(own, k, count, found_);
+  // Stage 1: each ball finds the balls below it that are listed with it. That
+  // changes nothing but what is found, so two threads may share the balls.
+  auto collectFrom = [&](std::uint32_t from, std::uint32_t to, std::vector<std::uint32_t>& found) {
+    std::size_t count = 0;
+    for (std::uint32_t k = from; k < to; ++k) {
+      foundStart_[k] = static_cast<std::uint32_t>(count);
+      if (balls_[k].reach >= 0.0) {
+        count = collect(Entry{balls_[k].reference, balls_[k].reach, k}, k, count, found);
+      }
     }
+    return count;
+  };
+  const auto all = static_cast<std::uint32_t>(n);
+  std::size_t count = 0;
+  if (helper != nullptr) {
+    std::size_t counts[2];
+    const std::uint32_t half = makeSplit_.at(all);
+    helper->run(makeSplit_, all, [&](unsigned part, std::uint32_t from, std::uint32_t to) {
+      counts[part] = collectFrom(from, to, part == 0 ? found_ : foundSecond_);
+    });
+    // The second part's finds go after the first's.
+    found_.resize(std::max(found_.size(), counts[0] + counts[1]));
+    std::copy(foundSecond_.begin(), foundSecond_.begin() + counts[1], found_.begin() + counts[0]);
+    for (std::uint32_t k = half; k < all; ++k) {
+      foundStart_[k] += static_cast<std::uint32_t>(counts[0]);
+    }
+    count = counts[0] + counts[1];
+  } else {
+    count = collectFrom(0, all, found_);
   }
   foundStart_[n] = static_cast<std::uint32_t>(count);
   // Stage 2: entering each ball, in ascending order, in the lists of the balls

@@ -29,7 +29,7 @@ class BallLists {
 
   // Before each pair pass: relists the balls that strayed, or makes all the
   // lists again when that is due. With a helper, two threads search for the
-  // strays' neighbours.
+  // balls' neighbours.
   void refresh(const std::vector<Ball>& balls, HelperThread* helper = nullptr);
 
   // The balls above i that may touch it, in ascending index order.
@@ -55,7 +55,7 @@ class BallLists {
  private:
   using Entry = CellGrid::Entry;
 
-  void makeAll(const std::vector<Ball>& balls);
+  void makeAll(const std::vector<Ball>& balls, HelperThread* helper);
   // What a search for the neighbours of strays found: for each, those above
   // it, sorted, and then the balls below whose lists may lack it.
   struct Search {
@@ -106,8 +106,9 @@ class BallLists {
   std::vector<Entry> before_;               // where each stray was listed until now
   ReachClasses classes_;
   std::vector<std::uint32_t> found_;
-  Search searches_[3];  // of each thread, and one for a stray searched again
-  Split searchSplit_;
+  std::vector<std::uint32_t> foundSecond_;  // by the second thread, when all are made
+  Search searches_[3];                      // of each thread, and one for a stray searched again
+  Split searchSplit_, makeSplit_;
   std::vector<Searched> searched_;
   std::vector<std::uint32_t> foundStart_;
   std::vector<std::uint32_t> partners_;

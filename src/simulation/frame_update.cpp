@@ -27,18 +27,19 @@ WallLists& wallLists = contactSearch.walls;
 std::vector<Body> bodies;            // the balls as the pair pass reads them
 std::vector<TouchingPair> touching;  // one pair pass's touching pairs
 
-// What one of two threads finds of a pair pass's touching pairs: those whose
-// upper ball is below the middle ball, and the others, which begin with those
-// whose lower ball is below it and so reach across.
+// What one of two threads finds of a pair pass's touching pairs, and their
+// pushes: those whose upper ball is below the middle ball, and the others,
+// which begin with those whose lower ball is below it and so reach across.
 struct FoundPairs {
   std::vector<TouchingPair> all, below, above;
+  std::vector<PairPush> belowPushes, abovePushes;
   std::size_t belowCount = 0, aboveCount = 0, across = 0;
 };
 FoundPairs found[2];
 
 HelperThread helper;
-Split findSplit, pushSplit, integrationSplit;
-// Below this, the hand-overs between the threads, four a sub-step at about
+Split findSplit, pushSplit;
+// Below this, the hand-overs between the threads, three a sub-step at about
 // half a microsecond each, cost more than the second thread saves: a settled
 // pile of 1,500 balls took as long on two threads as on one, and the long
 // game at 1,000 balls 1.1 times as long.
@@ -76,12 +77,14 @@ void integrationPass(std::uint32_t from, std::uint32_t to, unsigned part) {
 }
 
 // Writes the touching pairs of the lower balls from .. to - 1 to found, split
-// by whether the upper ball is below middle.
+// by whether the upper ball is below middle, and works out their pushes.
 void findAround(std::uint32_t from, std::uint32_t to, std::uint32_t middle, FoundPairs& found) {
   const std::size_t count = findTouchingPairs(bodies, ballLists, from, to, found.all);
   if (found.below.size() < count) {
     found.below.resize(2 * count);
     found.above.resize(2 * count);
+    found.belowPushes.resize(2 * count);
+    found.abovePushes.resize(2 * count);
   }
   std::size_t below = 0, above = 0;  // each pair is written to both, and kept in one
   for (std::size_t t = 0; t < count; ++t) {
@@ -98,6 +101,9 @@ void findAround(std::uint32_t from, std::uint32_t to, std::uint32_t middle, Foun
       std::partition_point(found.above.data(), found.above.data() + above,
                            [&](const TouchingPair& pair) { return pair.lower < middle; }) -
       found.above.data());
+  const WidePath path = fastestWidePath();
+  workOutPushes(path, bodies.data(), found.below.data(), below, found.belowPushes.data());
+  workOutPushes(path, bodies.data(), found.above.data(), above, found.abovePushes.data());
 }
 
 // The same sub-step on two threads. A ball's velocity changes only by its own
@@ -106,9 +112,11 @@ void findAround(std::uint32_t from, std::uint32_t to, std::uint32_t middle, Foun
 // rest: the bits are those of one thread. A pair of two balls below the
 // middle comes before every pair whose lower ball is below the middle and
 // whose upper ball is not, as far as the pushes of any ball below the middle
-// go, so the first thread takes the pairs below the middle and then those
-// reaching across; the second takes those reaching across and then its own.
-// Both work out the pushes of the pairs reaching across, about half of all.
+// go, so the first thread applies the pairs below the middle and then those
+// reaching across; the second applies those reaching across and then its own.
+// Each thread then integrates its own balls, whose pushes it has all applied.
+// The pushes are worked out beforehand, each pair's once, by the thread that
+// found it.
 // Measured on a 2-core Intel Xeon (Sapphire Rapids) against one thread: the
 // long game at 5,000 balls 0.71-0.73 of its frame, at 10,000 balls 0.69-0.71.
 void subStepOnTwoThreads() {
@@ -118,25 +126,27 @@ void subStepOnTwoThreads() {
   helper.run(findSplit, count, [&](unsigned part, std::uint32_t from, std::uint32_t to) {
     findAround(from, to, middle, found[part]);
   });
-  helper.run(pushSplit, count, [&](unsigned part, std::uint32_t, std::uint32_t) {
+  helper.run(pushSplit, count, [&](unsigned part, std::uint32_t from, std::uint32_t to) {
     if (part == 0) {
       for (const FoundPairs& pairs : found) {
-        pushTouchingPairs(balls, bodies.data(), pairs.below.data(), pairs.belowCount);
+        applyPushes(balls, pairs.below.data(), pairs.belowPushes.data(), pairs.belowCount,
+                    PushSide::both);
       }
       for (const FoundPairs& pairs : found) {
-        pushTouchingPairs(balls, bodies.data(), pairs.above.data(), pairs.across, PushSide::lower);
+        applyPushes(balls, pairs.above.data(), pairs.abovePushes.data(), pairs.across,
+                    PushSide::lower);
       }
-      return;
+    } else {
+      for (const FoundPairs& pairs : found) {
+        applyPushes(balls, pairs.above.data(), pairs.abovePushes.data(), pairs.across,
+                    PushSide::upper);
+      }
+      for (const FoundPairs& pairs : found) {
+        applyPushes(balls, pairs.above.data() + pairs.across,
+                    pairs.abovePushes.data() + pairs.across, pairs.aboveCount - pairs.across,
+                    PushSide::both);
+      }
     }
-    for (const FoundPairs& pairs : found) {
-      pushTouchingPairs(balls, bodies.data(), pairs.above.data(), pairs.across, PushSide::upper);
-    }
-    for (const FoundPairs& pairs : found) {
-      pushTouchingPairs(balls, bodies.data(), pairs.above.data() + pairs.across,
-                        pairs.aboveCount - pairs.across);
-    }
-  });
-  helper.run(integrationSplit, count, [](unsigned part, std::uint32_t from, std::uint32_t to) {
     integrationPass(from, to, part);
   });
 }

@@ -103,8 +103,10 @@ void apply(std::vector<Ball>& balls, const TouchingPair* pairs, const PairPush* 
   }
 }
 
-void apply(PushSide side, std::vector<Ball>& balls, const TouchingPair* pairs,
-           const PairPush* pushes, std::size_t count) {
+}  // namespace
+
+void applyPushes(std::vector<Ball>& balls, const TouchingPair* pairs, const PairPush* pushes,
+                 std::size_t count, PushSide side) {
   switch (side) {
     case PushSide::both:
       return apply<PushSide::both>(balls, pairs, pushes, count);
@@ -114,7 +116,6 @@ void apply(PushSide side, std::vector<Ball>& balls, const TouchingPair* pairs,
       return apply<PushSide::upper>(balls, pairs, pushes, count);
   }
 }
-}  // namespace
 
 void workOutPushes(WidePath path, const Body* bodies, const TouchingPair* pairs, std::size_t count,
                    PairPush* pushes) {
@@ -129,7 +130,7 @@ void workOutPushes(WidePath path, const Body* bodies, const TouchingPair* pairs,
 }
 
 void pushTouchingPairs(std::vector<Ball>& balls, const Body* bodies, const TouchingPair* pairs,
-                       std::size_t count, PushSide side) {
+                       std::size_t count) {
   // A chunk's pushes stay in the first level of cache until they are applied;
   // the next chunk is worked out before this one is applied, so that its
   // divisions overlap the applying's dependent chain.
@@ -142,7 +143,7 @@ void pushTouchingPairs(std::vector<Ball>& balls, const Body* bodies, const Touch
     const std::size_t next = start + chunk;
     const std::size_t nextSize = next < count ? std::min(chunk, count - next) : 0;
     workOutPushes(path, bodies, pairs + next, nextSize, pushes[k ^ 1]);
-    apply(side, balls, pairs + start, pushes[k], size);
+    apply<PushSide::both>(balls, pairs + start, pushes[k], size);
     size = nextSize;
   }
 }

@@ -43,7 +43,12 @@ void workOutPushes(WidePath path, const Body* bodies, const TouchingPair* pairs,
 // Which balls of the pairs take their pushes.
 enum class PushSide { both, lower, upper };
 
+// Applies pushes[0 .. count) to the balls of the side given of each pair, in
+// pair order.
+void applyPushes(std::vector<Ball>& balls, const TouchingPair* pairs, const PairPush* pushes,
+                 std::size_t count, PushSide side);
+
 // The pair pass's pushes for the touching pairs, in order, by the fastest path
 // this processor has.
 void pushTouchingPairs(std::vector<Ball>& balls, const Body* bodies, const TouchingPair* pairs,
-                       std::size_t count, PushSide side = PushSide::both);
+                       std::size_t count);
