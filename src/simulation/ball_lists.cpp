@@ -227,15 +227,14 @@ void BallLists::relistStrays(const std::vector<Ball>& balls, HelperThread* helpe
     if (balls_[i].reach < 0.0) {
       continue;
     }
-    Search* search = &searches_[s < half ? 0 : 1];
     // One that is no longer alone takes the usual allowance, so as not to list
-    // many. Until the classes' next update, the entry that others find keeps
-    // the wider reach, which lists more than needed, never less.
+    // many; its neighbours were searched for with it. Until the classes' next
+    // update, the entry that others find keeps the wider reach, which lists
+    // more than needed, never less.
     if (searched_[s].again) {
       reference(i, balls[i], allowanceFor(balls[i].velocity, false));
-      search = &searches_[2];
-      searchStrays(balls, s, s + 1, *search);
     }
+    const Search* search = &searches_[s < half ? 0 : 1];
     const Searched& found = searched_[s];
     balls_[i].alone = found.alone;
     const std::uint32_t* const above = search->kept.data() + found.start;
@@ -267,11 +266,13 @@ void BallLists::searchStrays(const std::vector<Ball>& balls, std::size_t from, s
     if (balls_[i].reach < 0.0) {
       continue;
     }
-    const std::uint32_t count =
-        collect(Entry{balls_[i].reference, balls_[i].reach, i}, UINT32_MAX, 0, search.found);
-    if (count > 0 && balls_[i].allowance > allowanceFor(balls[i].velocity, false)) {
+    Entry own{balls_[i].reference, balls_[i].reach, i};
+    std::uint32_t count = collect(own, UINT32_MAX, 0, search.found);
+    const double usual = allowanceFor(balls[i].velocity, false);
+    if (count > 0 && balls_[i].allowance > usual) {
       found.again = true;
-      continue;
+      own.reach = std::abs(static_cast<double>(balls[i].radius)) + usual;
+      count = collect(own, UINT32_MAX, 0, search.found);
     }
     found.alone = count == 0;
     // Only those above i need sorting, for its own list: a split with no branch.

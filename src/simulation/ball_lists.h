@@ -65,7 +65,7 @@ class BallLists {
   struct Searched {
     std::uint32_t start, above, lower;
     bool alone;
-    bool again;  // to be searched again with the usual allowance
+    bool again;  // no longer alone: searched for with the usual allowance
   };
 
   void relistStrays(const std::vector<Ball>& balls, HelperThread* helper);
@@ -107,7 +107,7 @@ class BallLists {
   ReachClasses classes_;
   std::vector<std::uint32_t> found_;
   std::vector<std::uint32_t> foundSecond_;  // by the second thread, when all are made
-  Search searches_[3];                      // of each thread, and one for a stray searched again
+  Search searches_[2];                      // of each thread
   Split searchSplit_, makeSplit_;
   std::vector<Searched> searched_;
   std::vector<std::uint32_t> foundStart_;
