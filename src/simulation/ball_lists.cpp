@@ -160,10 +160,10 @@ void BallLists::makeAll(const std::vector<Ball>& balls, HelperThread* helper) {
   std::size_t count = 0;
   if (helper != nullptr) {
     std::size_t counts[2];
-    const std::uint32_t half = makeSplit_.at(all);
-    helper->run(makeSplit_, all, [&](unsigned part, std::uint32_t from, std::uint32_t to) {
-      counts[part] = collectFrom(from, to, part == 0 ? found_ : foundSecond_);
-    });
+    const std::uint32_t half =
+        helper->run(makeSplit_, all, [&](unsigned part, std::uint32_t from, std::uint32_t to) {
+          counts[part] = collectFrom(from, to, part == 0 ? found_ : foundSecond_);
+        });
     // The second part's finds go after the first's.
     found_.resize(std::max(found_.size(), counts[0] + counts[1]));
     std::copy(foundSecond_.begin(), foundSecond_.begin() + counts[1], found_.begin() + counts[0]);
@@ -211,10 +211,10 @@ void BallLists::relistStrays(const std::vector<Ball>& balls, HelperThread* helpe
   searched_.resize(count);
   std::uint32_t half = count;
   if (helper != nullptr) {
-    half = searchSplit_.at(count);
-    helper->run(searchSplit_, count, [&](unsigned part, std::uint32_t from, std::uint32_t to) {
-      searchStrays(balls, from, to, searches_[part]);
-    });
+    half =
+        helper->run(searchSplit_, count, [&](unsigned part, std::uint32_t from, std::uint32_t to) {
+          searchStrays(balls, from, to, searches_[part]);
+        });
   } else {
     searchStrays(balls, 0, count, searches_[0]);
   }
@@ -234,10 +234,10 @@ void BallLists::relistStrays(const std::vector<Ball>& balls, HelperThread* helpe
     if (searched_[s].again) {
       reference(i, balls[i], allowanceFor(balls[i].velocity, false));
     }
-    const Search* search = &searches_[s < half ? 0 : 1];
+    const Search& search = searches_[s < half ? 0 : 1];
     const Searched& found = searched_[s];
     balls_[i].alone = found.alone;
-    const std::uint32_t* const above = search->kept.data() + found.start;
+    const std::uint32_t* const above = search.kept.data() + found.start;
     makeRoom(i, found.above);
     std::copy(above, above + found.above, partners_.begin() + lists_[i].end);
     lists_[i].end += found.above;

@@ -52,10 +52,10 @@ class HelperThread {
   }
 
   // Runs task(part, from, to) for the two parts of the range 0 .. count - 1
-  // that split gives, part 0 here and part 1 on the helper, and balances the
-  // split by their times.
+  // that split gives, part 0 here and part 1 on the helper, balances the split
+  // by their times, and returns where the second part began.
   template <class Task>
-  void run(Split& split, std::uint32_t count, Task task) {
+  std::uint32_t run(Split& split, std::uint32_t count, Task task) {
     const std::uint32_t at = split.at(count);
     double seconds[2];
     auto timed = [&](unsigned part) {
@@ -66,6 +66,7 @@ class HelperThread {
     };
     run(timed);
     split.balance(seconds[0], seconds[1]);
+    return at;
   }
 
  private:
