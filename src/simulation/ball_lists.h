@@ -8,14 +8,15 @@
 #include "world/world.h"
 
 // Neighbour lists, each pair in the list of its lower-indexed ball. Each ball
-// has a reference point, where it stood when it was last listed, and an
-// allowance: how far it may stray from there. Two balls are listed together
-// when their reference points are at most the sum of their radii and
-// allowances apart. A ball that strays beyond its allowance, and every new
-// ball, is relisted before the next pair pass: its own list is made afresh
-// where it now is, and it is entered in the lists of the lower-indexed balls
-// now near it that lack it. Pairs that drift apart stay listed until all the
-// lists are made again, which happens when many balls stray at once.
+// has a reference point, near where it stood when it was last listed (a little
+// ahead along its velocity), and an allowance: how far it may stray from
+// there. Two balls are listed together when their reference points are at
+// most the sum of their radii and allowances apart. A ball that strays beyond
+// its allowance, and every new ball, is relisted before the next pair pass:
+// its own list is made afresh where it now is, and it is entered in the lists
+// of the lower-indexed balls now near it that lack it. Pairs that drift apart
+// stay listed until all the lists are made again, which happens when many
+// balls stray at once.
 //
 // What makes them exact: when a pair pass runs, no ball is farther than its
 // allowance from its reference point, so two balls that touch are listed
@@ -71,7 +72,7 @@ class BallLists {
   void relistStrays(const std::vector<Ball>& balls, HelperThread* helper);
   void searchStrays(const std::vector<Ball>& balls, std::size_t from, std::size_t to,
                     Search& search);
-  // Sets ball i's reference point where it is now, with the given allowance.
+  // Sets ball i's reference point from where it is now, with the given allowance.
   void reference(std::uint32_t i, const Ball& ball, double allowance);
   std::size_t collect(const Entry& own, std::uint32_t below, std::size_t count,
                       std::vector<std::uint32_t>& found) const;
