@@ -57,7 +57,8 @@ Vector2D referencePoint(const Ball& ball, double allowed) {
   if (!(speed > 0.0)) {
     return ball.position;
   }
-  // The speed is the Manhattan length of the velocity, at least its length.
+  // The speed is the Manhattan length of the velocity, at least its length. A
+  // ball that stands at a non-finite place stays listed there.
   const Vector2D point = ball.position + ball.velocity * (ahead * (allowed - allowance) / speed);
   return finite(point) ? point : ball.position;
 }
@@ -105,7 +106,7 @@ void BallLists::refresh(const std::vector<Ball>& balls, HelperThread* helper) {
 void BallLists::reference(std::uint32_t i, const Ball& ball, double allowed) {
   Listed& listed = balls_[i];
   const bool touches = finite(ball.position);
-  listed.reference = touches ? referencePoint(ball, allowed) : ball.position;
+  listed.reference = referencePoint(ball, allowed);
   listed.radius = ball.radius;
   listed.allowance = allowed;
   listed.reach = touches ? std::abs(static_cast<double>(ball.radius)) + allowed : -1.0;
