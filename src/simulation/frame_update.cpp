@@ -30,7 +30,8 @@ std::vector<TouchingPair> touching;  // one pair pass's touching pairs
 // What one of two threads finds of a pair pass's touching pairs, and their
 // pushes: those whose upper ball is below the middle ball, and the others,
 // which begin with those whose lower ball is below it and so reach across.
-struct FoundPairs {
+// Each on cache lines of its own, as each thread writes its own.
+struct alignas(64) FoundPairs {
   std::vector<TouchingPair> all, below, above;
   std::vector<PairPush> belowPushes, abovePushes;
   std::size_t belowCount = 0, aboveCount = 0, across = 0;
