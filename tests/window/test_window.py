@@ -101,4 +101,5 @@ def test_each_way_of_ending_it_ends_it_promptly_and_cleanly(how, statuses, run):
             server.kill()
         status = sandbox.process.wait(timeout=2)
         lost = [] if status == 0 else ["brivolt: lost the connection to the X display"]
-        assert status in statuses and sandbox.stderr().splitlines() == lost
+        said = sandbox.stderr()
+        assert status in statuses and said.splitlines() == lost, f"status {status}: {said!r}"
